@@ -294,6 +294,11 @@ std::string scriptFailure;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit fails the write that passes it, as a full disk does, and is told as
+    // that; it does not end the client. Set before anything else: opening the display and the
+    // threads that read the fonts and the proxy settings write their caches.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     Options options;
     std::string why;
     if (!parse(argc, argv, &options, &why)) return usageError(why);
@@ -345,10 +350,6 @@ int main(int argc, char** argv) {
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
 
-    // A file-size limit fails the write that passes it, as a full disk does, and is told as
-    // that; it does not end the client.
-    std::signal(SIGXFSZ, SIG_IGN);
-
     // Held to the end of the process, taken before the write probe or anything else touches the
     // folder. A folder that cannot be locked for another reason is used as before: the client
     // copes with one it cannot write into, and says that below.
@@ -362,6 +363,9 @@ int main(int argc, char** argv) {
                      why.c_str());
         std::fflush(stderr);
     }
+    // What is saved goes into the folder held, or nowhere: removed or moved while the client
+    // runs, it is not made again at quit for a few of the settings.
+    pf::files::holdDataDir(dataLock);
 
     // Nothing the user changes could be saved: said before anything is lost, not at quit.
     const bool dataWritable = pf::files::canWriteInto(dataDir, &why);

@@ -57,6 +57,8 @@ const char* kUsage =
     "                          a server parameter of the start-up (104/300), repeatable; it\n"
     "                          replaces a default row of that key (reg_support_show=true shows\n"
     "                          the registration panel)\n"
+    "  --server-param-starts N the --server-param rows go to the first N start-ups only,\n"
+    "                          later ones get the default rows (default: every start-up)\n"
     "  --demo-password TEXT    the trade, fund and communication password of the counters'\n"
     "                          demo customers, when the data folder holds no counter state\n"
     "                          yet (135790)\n"
@@ -178,6 +180,14 @@ int main(int argc, char** argv) {
                 return usageError("--server-param needs KEY=VALUE");
             }
             options.serverParams.emplace_back(v.substr(0, equals), v.substr(equals + 1));
+        } else if (arg == "--server-param-starts") {
+            char* end = nullptr;
+            if (!value(&v) || v.empty()) return usageError("--server-param-starts needs a number");
+            const long starts = std::strtol(v.c_str(), &end, 10);
+            if (*end != '\0' || starts < 0 || starts > 1000000) {
+                return usageError("--server-param-starts needs a number, not \"" + v + "\"");
+            }
+            options.serverParamStarts = static_cast<int>(starts);
         } else if (arg == "--seed") {
             char* end = nullptr;
             if (!value(&v) || v.empty()) return usageError("--seed needs a number");

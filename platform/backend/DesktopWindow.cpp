@@ -663,6 +663,10 @@ bool DesktopWindow::available() {
         // The window draws with Cairo alone: GTK's probe for GL would only load a GL driver
         // (tens of MiB resident) that is never used. A user who sets GDK_GL keeps theirs.
         g_setenv("GDK_GL", "disable", FALSE);
+        // The web engine's off-screen windows have no compositor to hand layers to. Set here,
+        // with the others, before the display and its threads start: the environment is not to
+        // be changed while other threads may read it.
+        g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
         gDisplayOpened = gtk_init_check(nullptr, nullptr) != FALSE;
         if (gDisplayOpened) setDisplayScale(Screen::main().scale());
         return gDisplayOpened;

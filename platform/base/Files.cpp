@@ -18,10 +18,17 @@ namespace pf::files {
 
 namespace {
 
+struct FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 struct Folders {
     std::mutex mutex;
     std::optional<std::string> bundle;
     std::optional<std::string> data;
+    // The folder the data path named when it was held.
+    std::optional<FolderIdentity> heldData;
     std::function<bool()> beforeRename;
     std::function<void(const std::string&)> writeFailed;
 };
@@ -88,10 +95,48 @@ bool writeAll(int fd, const uint8_t* data, size_t size, std::string& why) {
     return true;
 }
 
+void tellWriteFailure(const std::string& text) {
+    std::function<void(const std::string&)> told;
+    {
+        std::lock_guard lock(folders().mutex);
+        told = folders().writeFailed;
+    }
+    if (told) told(text);
+}
+
+// Why nothing may be written at path: it lies in the held data folder, and that path names the
+// folder held no longer. Empty when the write may go ahead.
+std::string outsideHeldDataDir(const std::string& path) {
+    std::string dir;
+    FolderIdentity held;
+    {
+        std::lock_guard lock(folders().mutex);
+        if (!folders().heldData || !folders().data) return {};
+        dir = *folders().data;
+        held = *folders().heldData;
+    }
+    const std::string_view top = trimmed(dir);
+    if (path.size() <= top.size() || path.compare(0, top.size(), top) != 0 ||
+        path[top.size()] != '/')
+        return {};
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && st.st_dev == held.device && st.st_ino == held.inode)
+        return {};
+    return "the data folder " + dir +
+           " was removed or moved while the client ran; nothing is written outside the folder "
+           "the client holds";
+}
+
 bool writeAtomicallyImpl(const std::string& path, const uint8_t* data, size_t size,
-                         std::string* error) {
+                         std::string* error, Access access) {
     if (path.empty() || path.back() == '/') {
         setError(error, "not a file path: \"" + path + "\"");
+        return false;
+    }
+    if (std::string why = outsideHeldDataDir(path); !why.empty()) {
+        const std::string text = "cannot write " + path + ": " + why;
+        setError(error, text);
+        tellWriteFailure(text);
         return false;
     }
     std::string temp = path + ".tmp-XXXXXX";
@@ -102,7 +147,9 @@ bool writeAtomicallyImpl(const std::string& path, const uint8_t* data, size_t si
     }
 
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (access == Access::Everyone) {
+        ::fchmod(fd, 0644);
+    } else if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd, old.st_mode & 07777);
     }
     std::string why;
@@ -134,12 +181,7 @@ bool writeAtomicallyImpl(const std::string& path, const uint8_t* data, size_t si
         ::unlink(temp.c_str());
         const std::string text = "cannot write " + path + ": " + why;
         setError(error, text);
-        std::function<void(const std::string&)> told;
-        {
-            std::lock_guard lock(folders().mutex);
-            told = folders().writeFailed;
-        }
-        if (told) told(text);
+        tellWriteFailure(text);
         return false;
     }
 
@@ -196,18 +238,30 @@ void setBundleDir(const std::string& dir) {
 
 std::string dataDir() {
     std::string dir;
+    bool held = false;
     {
         std::lock_guard lock(folders().mutex);
         if (!folders().data) folders().data = defaultDataDir();
         dir = *folders().data;
+        held = folders().heldData.has_value();
     }
-    if (!isDirectory(dir)) g_mkdir_with_parents(dir.c_str(), 0700);
+    // A held folder that went is not made again: it would be one that nobody holds.
+    if (!held && !isDirectory(dir)) g_mkdir_with_parents(dir.c_str(), 0700);
     return dir;
 }
 
 void setDataDir(const std::string& dir) {
     std::lock_guard lock(folders().mutex);
     folders().data = dir.empty() ? std::nullopt : std::optional(dir);
+    folders().heldData.reset();
+}
+
+void holdDataDir(const FolderLock& lock) {
+    struct stat st {};
+    if (!lock.held() || ::fstat(lock.fd_, &st) != 0) return;
+    dataDir();
+    std::lock_guard guard(folders().mutex);
+    folders().heldData = FolderIdentity{st.st_dev, st.st_ino};
 }
 
 std::string join(std::string_view a, std::string_view b) {
@@ -279,15 +333,30 @@ bool remove(const std::string& path) {
     return !ec;
 }
 
-bool makeDirectories(const std::string& path, std::string* error) {
+bool makeDirectories(const std::string& path, std::string* error, Access access) {
     if (path.empty()) {
         setError(error, "no folder given");
         return false;
     }
-    // The folders hold the user's settings and the keys trusted; others get nothing.
-    if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
-        setError(error, "cannot make " + path + ": " + errnoText(errno));
-        return false;
+    const mode_t mode = access == Access::Everyone ? 0755 : 0700;
+    // Each missing folder from the top down, so that every one made gets the mode exactly: the
+    // umask may take bits a shipped folder needs.
+    std::string sofar;
+    size_t start = path.front() == '/' ? 1 : 0;
+    if (start == 1) sofar = "/";
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) {
+            sofar = join(sofar, std::string_view(path).substr(start, end - start));
+            if (::mkdir(sofar.c_str(), mode) == 0) {
+                ::chmod(sofar.c_str(), mode);
+            } else if (errno != EEXIST) {
+                setError(error, "cannot make " + path + ": " + errnoText(errno));
+                return false;
+            }
+        }
+        start = end + 1;
     }
     if (isDirectory(path)) return true;
     setError(error, path + " is not a folder");
@@ -348,13 +417,15 @@ std::optional<std::string> readText(const std::string& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool writeAtomically(const std::string& path, const Bytes& data, std::string* error) {
-    return writeAtomicallyImpl(path, data.data(), data.size(), error);
+bool writeAtomically(const std::string& path, const Bytes& data, std::string* error,
+                     Access access) {
+    return writeAtomicallyImpl(path, data.data(), data.size(), error, access);
 }
 
-bool writeAtomically(const std::string& path, std::string_view data, std::string* error) {
+bool writeAtomically(const std::string& path, std::string_view data, std::string* error,
+                     Access access) {
     return writeAtomicallyImpl(path, reinterpret_cast<const uint8_t*>(data.data()), data.size(),
-                               error);
+                               error, access);
 }
 
 void setWriteFailureObserver(std::function<void(const std::string&)> observer) {

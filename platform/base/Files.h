@@ -49,9 +49,16 @@ std::vector<std::string> list(const std::string& dir);
 // Removes a file, or a folder with everything in it (symbolic links are removed, not followed).
 // False when nothing was there or something could not be removed.
 bool remove(const std::string& path);
-// Makes a folder and its missing parents, each private to the user (0700) whatever the umask;
-// true when the folder exists afterwards, otherwise *error (when given) says why.
-bool makeDirectories(const std::string& path, std::string* error = nullptr);
+// Who may read what is written: the user's settings, saved data and trusted keys are the user's
+// alone (folders 0700, files 0600); what a build ships is read by whoever runs the client
+// (folders 0755, files 0644). Either way the mode is set whatever the umask.
+enum class Access { UserOnly, Everyone };
+
+// Makes a folder and its missing parents, each with the access given whatever the umask (an
+// existing folder is left as it is); true when the folder exists afterwards, otherwise *error
+// (when given) says why.
+bool makeDirectories(const std::string& path, std::string* error = nullptr,
+                     Access access = Access::UserOnly);
 // Whether files can be written in the folder, tried with a temporary one of kWriteProbeSize
 // bytes flushed to the disk; otherwise *error (when given) says why.
 bool canWriteInto(const std::string& dir, std::string* error = nullptr);
@@ -68,11 +75,14 @@ std::optional<std::string> readText(const std::string& path);
 
 // Replaces the file at path with data so that it is, at every moment and after a crash, either
 // the old file whole or the new one whole: the data goes to a temporary file in the same folder,
-// is flushed to the disk and then renamed over the target. A replaced file keeps its permission
-// bits; a new one is readable by the user only. On failure nothing is left behind, the old file
-// is untouched, and *error (when given) says why.
-bool writeAtomically(const std::string& path, const Bytes& data, std::string* error = nullptr);
-bool writeAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
+// is flushed to the disk and then renamed over the target. A user's file that is replaced keeps
+// its permission bits, a new one is readable by the user only; a file for everyone is 0644
+// whatever it was. On failure nothing is left behind, the old file is untouched, and *error
+// (when given) says why.
+bool writeAtomically(const std::string& path, const Bytes& data, std::string* error = nullptr,
+                     Access access = Access::UserOnly);
+bool writeAtomically(const std::string& path, std::string_view data, std::string* error = nullptr,
+                     Access access = Access::UserOnly);
 
 // Told, with what failed and why, of every writeAtomically() that fails, on the thread that
 // wrote; an empty function stops it.
@@ -105,11 +115,19 @@ public:
     bool held() const { return state_ == State::Held; }
 
 private:
+    friend void holdDataDir(const FolderLock& lock);
+
     explicit FolderLock(State state, int fd = -1) : state_(state), fd_(fd) {}
 
     State state_ = State::CannotOpen;
     int fd_ = -1;
 };
+
+// The data folder is the one the lock holds, for the rest of the process: dataDir() no longer
+// makes it when it is missing, and a write into it fails, said as every failed write is, once its
+// path names no folder or another one (it was removed or moved while the client ran), so that
+// nothing lands in a folder nobody holds. Nothing changes for a lock that does not hold.
+void holdDataDir(const FolderLock& lock);
 
 // Called by writeAtomically() between writing the temporary file and renaming it; returning false
 // fails the write there, as if the process had died (the temporary file is then removed). An

@@ -3,6 +3,7 @@
 #include "sim/handlers/splash.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,14 +72,19 @@ void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& opti
                             std::function<Ports()> ports) {
     // The sites' and the pages' rows are made at each start-up: the ports are known once the
     // server listens, and the announcement is of the day it is asked on.
+    auto answered = std::make_shared<std::atomic<int>>(0);
     registry.on(
-        kAccessService, kServerParams, [options, ports = std::move(ports)](const Request& r) {
+        kAccessService, kServerParams,
+        [options, answered, ports = std::move(ports)](const Request& r) {
             const Ports listening = ports ? ports() : Ports{};
             auto rows = defaultServerParams();
             for (auto& row : siteListParams(options.host, listening))
                 rows.push_back(std::move(row));
             for (auto& row : brokerPageParams(options.host, listening.http, brokerPageDay(options)))
                 rows.push_back(std::move(row));
+            const bool given =
+                options.serverParamStarts < 0 || answered->fetch_add(1) < options.serverParamStarts;
+            if (!given) return serverParamsAnswer(r, rows);
             return serverParamsAnswer(r, serverParamsWith(options.serverParams, std::move(rows)));
         });
     // Every device with an identifier is activated; none is refused with a reason.

@@ -56,6 +56,9 @@ struct ServerOptions {
     // Server parameters (104/300) beside the defaults, by key: a key the defaults hold takes the
     // value given here, another one is added (group 0).
     std::vector<std::pair<std::string, std::string>> serverParams;
+    // How many start-ups get them; after that the defaults alone, as from a server that
+    // answered otherwise once. Negative: every start-up.
+    int serverParamStarts = -1;
     // The trade, fund and communication password of the demo customers of the counters, when
     // the data folder holds no counter state yet (empty: the fixture's default).
     std::string demoPassword;

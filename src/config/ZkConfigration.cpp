@@ -1,10 +1,12 @@
 #include "config/ZkConfigration.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <vector>
 
 #include "config/ZkCssProc.h"
+#include "config/ZkServerParams.h"
 #include "config/ZkStockTableConfig.h"
 #include "config/ZkStyle.h"
 #include "config/ZkURLUtil.h"
@@ -58,11 +60,27 @@ std::string ZkConfigration::encodeKey(std::string_view key) {
     return encoded;
 }
 
-bool ZkConfigration::isKeptFromServers(std::string_view key) {
-    static const std::set<std::string> kept = {"ssl-trust-file", "ssl-cert-password",
-                                               "site-current", "last-server"};
-    // Keys are read as they are written; a differently cased one is refused all the same.
-    return kept.count(pf::text::toLower(encodeKey(key))) > 0;
+ZkConfigration::Holder ZkConfigration::holderOf(std::string_view key) {
+    static const std::set<std::string> bundle = {"sys-config", "sys-productkey", "sysfile-encode",
+                                                 "notify-center-pushkey", "hybrid-data-key"};
+    static const std::set<std::string> runningClient = {
+        // The trade session.
+        "Trade-Token-Key", "sys-zk-accountLogining",
+        // The information-area login.
+        "user-no", "fund-account", "branch-no", "mac-addr", "isUserLogin",
+        // The connection marks of the status view.
+        "sys-tcp-connectTried", "sys-ssl-connectTried",
+        // The accounts logged in.
+        "sys-account-list", "sys-current-user",
+        // Caches of answers and of pictures.
+        "topMarket", "subMarket", "data-futures-market", "stocktable-image-dic",
+        "notify-center-infos", "notify-center-device", "codeAndStatueDicInMemory"};
+    static constexpr std::string_view kAccountPrefix = "sys-account-of-";
+    const std::string normalised = encodeKey(key);
+    if (bundle.count(normalised)) return Holder::Bundle;
+    if (runningClient.count(normalised) || normalised.starts_with(kAccountPrefix))
+        return Holder::RunningClient;
+    return Holder::Anyone;
 }
 
 std::optional<pf::Value> ZkConfigration::readConfigWithKey(std::string_view key) {
@@ -70,8 +88,20 @@ std::optional<pf::Value> ZkConfigration::readConfigWithKey(std::string_view key)
     if (normalised == "sys-clientver") return pf::Value(kClientVersion);
     auto store = sharedManager();
     std::lock_guard guard(store->lock_);
-    for (const Dictionary* layer :
-         {&store->rtConfDic_, &store->fileConfDic_, &store->pvConfDic_, &store->sysConfDic_}) {
+    std::vector<const Dictionary*> layers;
+    switch (holderOf(normalised)) {
+        case Holder::Anyone:
+            layers = {&store->rtConfDic_, &store->fileConfDic_, &store->pvConfDic_,
+                      &store->sysConfDic_};
+            break;
+        case Holder::Bundle:
+            layers = {&store->pvConfDic_, &store->sysConfDic_};
+            break;
+        case Holder::RunningClient:
+            layers = {&store->rtConfDic_};
+            break;
+    }
+    for (const Dictionary* layer : layers) {
         if (const pf::Value* value = findIn(*layer, normalised)) return *value;
     }
     return std::nullopt;
@@ -97,6 +127,10 @@ std::optional<int64_t> ZkConfigration::readConfigIntegerWithKey(std::string_view
 
 void ZkConfigration::write(Layer layer, std::string_view key, const pf::Value& value) {
     if (value.isNull()) return;
+    const Holder holder = holderOf(key);
+    // The bundle's keys are no layer's to change; the running client's stay in memory.
+    if (holder == Holder::Bundle || (holder == Holder::RunningClient && layer != Layer::Runtime))
+        return;
     auto store = sharedManager();
     std::lock_guard guard(store->lock_);
     Dictionary& target = layer == Layer::Runtime ? store->rtConfDic_
@@ -267,6 +301,7 @@ void ZkConfigration::loadConfigData() {
     // A settings file that is not a property-list dictionary gives an empty file layer; it is kept
     // aside, so that the next save does not replace the user's only copy.
     Dictionary file = pf::plist::readSettings(settingsPath, "settings");
+    dropWhatTheFileMayNotHold(file, settingsPath);
 
     {
         std::lock_guard guard(lock_);
@@ -277,6 +312,22 @@ void ZkConfigration::loadConfigData() {
         cssProc_.reset();
     }
     loadCSSFile();
+}
+
+void ZkConfigration::dropWhatTheFileMayNotHold(Dictionary& file, const std::string& path) {
+    for (auto it = file.begin(); it != file.end();) {
+        const Holder holder = holderOf(it->first);
+        if (holder == Holder::Anyone) {
+            ++it;
+            continue;
+        }
+        // Said once: the next save writes the file without it.
+        std::fprintf(stderr, "zk-client: the setting \"%s\" in %s is dropped: %s\n",
+                     ZkServerParams::printable(it->first).c_str(), path.c_str(),
+                     holder == Holder::Bundle ? "only the bundle sets it, whose value holds"
+                                              : "only the running client holds it, in memory");
+        it = file.erase(it);
+    }
 }
 
 bool ZkConfigration::saveFileDic() {

@@ -54,18 +54,28 @@ public:
     // without one), any other value 0; nullopt when no layer holds the key.
     static std::optional<int64_t> readConfigIntegerWithKey(std::string_view key);
     static int64_t integerOfValue(const pf::Value& value);
-    // Writers replace the value in their layer; a null value (a missing one) changes nothing.
+    // Writers replace the value in their layer; a null value (a missing one) changes nothing, and
+    // neither does a key that the layer may not hold (holderOf).
     static void writeConfigWithKey_WithValue(std::string_view key, const pf::Value& value);
     static void writeRtMemoryWithKey_WithValue(std::string_view key, const pf::Value& value);
     static void writeTempMemoryWithKey_WithValue(std::string_view key, const pf::Value& value);
     // Takes the key out of the run-time layer, so that the layers below answer for it again.
     static void removeRtMemoryWithKey(std::string_view key);
     static std::string encodeKey(std::string_view key);
-    // What decides whom the client trusts and where it connects belongs to the user and the
-    // deployment, never to a server's answer: the extra trust roots, the client certificate's
-    // password, the site in use and the site that last answered (which becomes the site in use
-    // when the user makes no choice). The site lists themselves may come from a server.
-    static bool isKeptFromServers(std::string_view key);
+    // Who holds a key. Most keys are anyone's (the user, the client, the broker's server through
+    // the start-up parameters, which ZkServerParams bounds) and are looked up through every layer.
+    // Two kinds belong to one holder alone:
+    // - Bundle: how the bundle's files are read and named, and what its own pages share with the
+    //   client ("sys-config", "sys-productkey", "sysfile-encode", "notify-center-pushkey",
+    //   "hybrid-data-key"): answered by the product settings and the information list only;
+    // - RunningClient: what lives as long as the process, the session token, the session and
+    //   login state, the connection marks, the accounts logged in, the caches of answers:
+    //   answered by the run-time layer only.
+    // Neither is written to the settings file, and one found there (stored by an older client or
+    // by a server) is dropped at load, said once on stderr: no stored value can stop a start or
+    // stand in for a session.
+    enum class Holder { Anyone, Bundle, RunningClient };
+    static Holder holderOf(std::string_view key);
     // The text of a server item's entry; empty when it is missing or not a text.
     static std::string itemText(const Dictionary& item, const char* key);
     // "id&type" of a server item; a missing type is the empty text.
@@ -75,7 +85,8 @@ public:
     static void updateLocalConfig_forKey(const pf::Value::Array& items, const std::string& key);
 
     // Fills every layer from the bundle and the data folder, then loads the style sheet. A damaged
-    // settings file is kept aside and the file layer starts empty.
+    // settings file is kept aside and the file layer starts empty; keys the settings file may not
+    // hold are dropped from it, each said on stderr.
     void loadConfigData();
     // Writes the file layer to the settings file, atomically, and the outcome to the save log.
     // True when the settings file was written.
@@ -162,6 +173,7 @@ private:
     static void showAlert(const std::string& message, const std::optional<std::string>& title,
                           bool unlessShown);
     bool saveWithFailureText(const char* failureText);
+    static void dropWhatTheFileMayNotHold(Dictionary& file, const std::string& path);
     void writeSaveLog(bool saved, const char* failureText);
 
     mutable std::mutex lock_;

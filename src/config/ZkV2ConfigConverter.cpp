@@ -133,7 +133,9 @@ void ZkV2ConfigConverter::convert() {
     auto store = ZkConfigration::sharedManager();
     auto fileLayer = store->fileConfDic();
     if (_isV2ConfigDic(fileLayer)) {
-        _v2Dic = std::move(fileLayer);
+        for (const char* key : kOldKeys) {
+            if (auto it = fileLayer.find(key); it != fileLayer.end()) _v2Dic.insert(*it);
+        }
         fromFileLayer_ = true;
     } else {
         const std::string settingsPath = store->settingsFilePath();

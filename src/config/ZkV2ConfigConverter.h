@@ -19,14 +19,19 @@
 // authenticated and before it asks for the server parameters.
 //
 // The old settings are either the settings file itself (its file layer holds one of the marker
-// keys) or another property list in the data folder. Nothing old is removed before the migrated
-// values are on the disk: the carried values, the marker and the removal of the old keys go to
-// the settings file in one save, and a separate old file is deleted only after that save, only
-// when every value was carried and every look-up answered. The wait for the look-ups is bounded
-// on the clock; a migration cut short by it keeps the old settings and runs again at the next
-// start; so does one whose code query failed. Old settings found in the settings file are then
-// set aside in a file of their own (kAsideFileName), so that the settings file holds only the
-// client's own values from then on and a later run reads the old ones from that file.
+// keys) or another property list in the data folder. Taken from the settings file, they are the
+// keys the older client wrote (kOldKeys) and nothing else: the same file holds what this client
+// keeps there (a site chosen before the first authentication, the last server and the mark id
+// written moments before the migration, the settings given at start), and no key says which
+// client wrote it, so this client's keys are never taken for old ones nor removed with them.
+// Nothing old is removed before the migrated values are on the disk: the carried values, the marker
+// and the removal of the old keys go to the settings file in one save, and a separate old file is
+// deleted only after that save, only when every value was carried and every look-up answered. The
+// wait for the look-ups is bounded on the clock; a migration cut short by it keeps the old settings
+// and runs again at the next start; so does one whose code query failed. Old settings found in the
+// settings file are then set aside in a file of their own (kAsideFileName), so that the settings
+// file holds only the client's own values from then on and a later run reads the old ones from that
+// file.
 //
 // A carried value only fills a key the settings do not hold: a later run never replaces what the
 // user registered or the client counted since the first. Main thread.
@@ -41,6 +46,10 @@ public:
     static constexpr const char* kKeyStockCode = "bus-stockcode";
     static constexpr const char* kKeyRecvCount = "sys-recvcounth";
     static constexpr const char* kKeySentCount = "sys-sentcounth";
+    // What the older client wrote that this one reads: its markers and the values carried.
+    static constexpr const char* kOldKeys[] = {kKeyHostLastChoice, kKeyCurHost,   kKeyMobileNo,
+                                               kKeyCert,           kKeyStockCode, kKeyRecvCount,
+                                               kKeySentCount};
     static constexpr const char* kKeyUserTelephone = ZkSysConfig::kKeyUserTelephone;
     static constexpr const char* kKeyRegCertificate = ZkSysConfig::kKeyRegCertificate;
     static constexpr const char* kKeyTrafficHistory = "traffic_history";

@@ -1,5 +1,7 @@
 #include "frame/ZkAppDelegate.h"
 
+#include <cstdio>
+
 #include "config/ZkConfigration.h"
 #include "config/ZkCssProc.h"
 #include "config/ZkURLUtil.h"
@@ -68,6 +70,13 @@ bool ZkAppDelegate::launch(pf::Application& app, const pf::Value& options) {
 void ZkAppDelegate::applyLaunchSettings() {
     if (launchSettings_.empty()) return;
     for (const auto& [key, value] : launchSettings_) {
+        // What the settings file may not hold is said, not dropped without a word.
+        if (ZkConfigration::holderOf(key) != ZkConfigration::Holder::Anyone) {
+            std::fprintf(stderr,
+                         "zk-client: --set %s ignored: not a setting of the settings file\n",
+                         key.c_str());
+            continue;
+        }
         ZkConfigration::writeConfigWithKey_WithValue(key, pf::Value(value));
     }
     ZkConfigration::sharedManager()->saveFileDic();

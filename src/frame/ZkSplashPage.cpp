@@ -9,6 +9,7 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkServerParams.h"
 #include "config/ZkSysConfig.h"
 #include "config/ZkV2ConfigConverter.h"
 #include "frame/ZkComponentFactory.h"
@@ -101,15 +102,13 @@ bool connectSite(const std::string& site) {
     return ZkNetworkController::connectTCP();
 }
 
-// A server parameter that would decide whom the client trusts or where it connects: not stored,
-// and said once a run, however often the start-up asks again.
-void refuseServerParam(const std::string& key) {
+// A server parameter the client does not store (ZkServerParams): said once a run for each key,
+// however often the start-up asks again.
+void refuseServerParam(const std::string& key, const std::string& why) {
     static std::set<std::string> told;
-    if (!told.insert(ZkConfigration::encodeKey(key)).second) return;
-    std::fprintf(stderr,
-                 "server parameter %s refused: whom the client trusts and where it connects are "
-                 "not the server's to set\n",
-                 key.c_str());
+    if (!told.insert(key).second) return;
+    std::fprintf(stderr, "server parameter %s refused: %s\n",
+                 ZkServerParams::printable(key).c_str(), why.c_str());
 }
 
 std::shared_ptr<ZkNetEvent> eventOf(ZkIBizPacket& packet, int32_t senderId) {
@@ -465,30 +464,36 @@ void ZkSplashPage::_updateServerParams(const std::shared_ptr<ZkNetEvent>& event)
         const std::string key = packet->getKey();
         const std::string value = packet->getValue();
         if (key.empty()) continue;
-        if (key == "version") {
-            ZkConfigration::writeConfigWithKey_WithValue(kKeyVersion, pf::Value(value));
-        } else if (key == "version_req") {
-            ZkConfigration::writeConfigWithKey_WithValue(kKeyReqVersion, pf::Value(value));
-        } else if (key == "version_sys") {
-            ZkConfigration::writeConfigWithKey_WithValue(kKeySysVersion, pf::Value(value));
-        } else if (packet->getGroup() == 4) {
+        const bool version = key == "version" || key == "version_req" || key == "version_sys";
+        const auto group = packet->getGroup();
+        if (!version && group == 4) {
             pf::Value::Dictionary item{{"id", pf::Value(key)},
                                        {"name", pf::Value(packet->getShowName())},
                                        {"enable", pf::Value(packet->getEnable())}};
             ZkFunctionConfig::sharedManager()->enableFunctionItem(item);
             systemItems.push_back(pf::Value(item));
-        } else if (packet->getGroup() == 3) {
+            continue;
+        }
+        if (!version && group == 3) {
             pf::Value::Dictionary item{{"id", pf::Value(key)},
                                        {"name", pf::Value(packet->getShowName())},
                                        {"enable", pf::Value(packet->getEnable())},
                                        {"type", pf::Value(packet->getType())}};
             ZkRequirementsConfig::sharedManager()->enableRequireItem(item);
             requireItems.push_back(pf::Value(item));
-        } else if (ZkConfigration::isKeptFromServers(key)) {
-            refuseServerParam(key);
-        } else {
-            ZkConfigration::writeConfigWithKey_WithValue(key, pf::Value(value));
+            continue;
         }
+        // Only the broker's keys, each with a value of its form, and the versions under the
+        // client's own names for them.
+        if (auto problem = ZkServerParams::problemWith(key, value)) {
+            refuseServerParam(key, *problem);
+            continue;
+        }
+        const std::string stored = key == "version"       ? kKeyVersion
+                                   : key == "version_req" ? kKeyReqVersion
+                                   : key == "version_sys" ? kKeySysVersion
+                                                          : key;
+        ZkConfigration::writeConfigWithKey_WithValue(stored, pf::Value(value));
     }
     ZkConfigration::updateLocalConfig_forKey(requireItems, kKeyLocalRequire);
     ZkConfigration::updateLocalConfig_forKey(systemItems, kKeyLocalSystem);

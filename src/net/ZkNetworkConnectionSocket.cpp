@@ -229,7 +229,8 @@ void ZkNetworkConnectionSocket::timeCMMPacketCreate() {
         cmmPacket_.assign(frame.data(), frame.data() + frame.getDatalen());
     }
     auto idle = ZkConfigration::readConfigIntegerWithKey(kKeepAliveIdleKey);
-    keepAliveIdle_ = idle && *idle > 0 ? static_cast<double>(*idle) : kKeepAliveIdleSeconds;
+    keepAliveIdle_ = idle && *idle > 0 ? std::min(static_cast<double>(*idle), kKeepAliveIdleSeconds)
+                                       : kKeepAliveIdleSeconds;
     if (timer_) timer_->invalidate();
     std::weak_ptr<pf::Object> weak = weak_from_this();
     timer_ = pf::Timer::scheduled(kKeepAliveTickSeconds, true, [weak](pf::Timer&) {

@@ -24,7 +24,8 @@ public:
     static constexpr double kKeepAliveTickSeconds = 5.0;
     static constexpr double kKeepAliveIdleSeconds = 180.0;
     // Seconds without a send before the keep-alive goes out, read at each open; without a value,
-    // kKeepAliveIdleSeconds. Short values serve runs that watch the keep-alive.
+    // kKeepAliveIdleSeconds, which is also the most it can be, so that no setting switches the
+    // check of an idle link off. Short values serve runs that watch the keep-alive.
     static constexpr const char* kKeepAliveIdleKey = "network_keepalive";
     static constexpr size_t kReadChunkBytes = 1024;
 

@@ -1,11 +1,10 @@
 #include "service/QMPushController.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkServerParams.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/base/Text.h"
 #include "platform/net/UrlLoader.h"
@@ -16,51 +15,6 @@ namespace {
 pf::SharedInstance<QMPushController>& slot() {
     static pf::SharedInstance<QMPushController> instance;
     return instance;
-}
-
-bool isAsciiAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// A host name of letters, digits and hyphens in dot-separated labels; all-numeric labels must
-// make a dotted IPv4 address, so that "999.1.1.1" is not taken for a name.
-std::optional<std::string> hostFault(std::string_view host) {
-    if (host.empty()) return "it has no host";
-    if (host.size() > 253) return "its host name is too long";
-    bool numeric = true;
-    size_t start = 0;
-    while (start <= host.size()) {
-        size_t end = host.find('.', start);
-        if (end == std::string_view::npos) end = host.size();
-        std::string_view label = host.substr(start, end - start);
-        if (label.empty() || label.size() > 63) return "its host name has an empty or long label";
-        if (label.front() == '-' || label.back() == '-') {
-            return "a label of its host name starts or ends with a hyphen";
-        }
-        for (char c : label) {
-            if (!isAsciiAlnum(c) && c != '-') return "its host name has a character it cannot have";
-            if (c < '0' || c > '9') numeric = false;
-        }
-        start = end + 1;
-    }
-    if (numeric) {
-        in_addr address{};
-        if (inet_pton(AF_INET, std::string(host).c_str(), &address) != 1) {
-            return "its host is not a valid IPv4 address";
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> portFault(std::string_view port) {
-    if (port.empty() || port.size() > 5) return "its port is not a number from 1 to 65535";
-    unsigned value = 0;
-    for (char c : port) {
-        if (c < '0' || c > '9') return "its port is not a number from 1 to 65535";
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value < 1 || value > 65535) return "its port is not a number from 1 to 65535";
-    return std::nullopt;
 }
 
 }  // namespace
@@ -86,44 +40,7 @@ std::optional<std::string> QMPushController::pushServer() {
 }
 
 std::optional<std::string> QMPushController::serverAddressFault(std::string_view address) {
-    if (address.empty()) return "it is empty";
-    if (address.find("://") != std::string_view::npos) return "it has a scheme";
-    for (char c : address) {
-        if (c == '/' || c == '?' || c == '#') return "it has a path, a query or a fragment";
-        if (c == '@') return "it has user information";
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return "it has blanks or controls";
-    }
-    std::string_view host = address;
-    std::optional<std::string_view> port;
-    if (address.front() == '[') {
-        size_t close = address.find(']');
-        if (close == std::string_view::npos) return "its IPv6 address has no closing bracket";
-        std::string inside(address.substr(1, close - 1));
-        in6_addr v6{};
-        if (inet_pton(AF_INET6, inside.c_str(), &v6) != 1) {
-            return "its host is not a valid IPv6 address";
-        }
-        std::string_view rest = address.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':') return "it has text after its IPv6 address";
-            port = rest.substr(1);
-        }
-        host = {};
-    } else {
-        size_t colon = address.find(':');
-        if (colon != std::string_view::npos) {
-            if (address.find(':', colon + 1) != std::string_view::npos) {
-                return "it has more than one colon (an IPv6 address goes in brackets)";
-            }
-            host = address.substr(0, colon);
-            port = address.substr(colon + 1);
-        }
-        if (auto fault = hostFault(host)) return fault;
-    }
-    if (port) {
-        if (auto fault = portFault(*port)) return fault;
-    }
-    return std::nullopt;
+    return ZkServerParams::serverAddressFault(address);
 }
 
 std::optional<QMPushController::Key> QMPushController::parseKey(std::string_view hex) {

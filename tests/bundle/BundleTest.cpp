@@ -15,6 +15,7 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkServerParams.h"
 #include "config/ZkSysConfig.h"
 #include "config/ZkURLUtil.h"
 #include "config/ZkXmlNode.h"
@@ -110,6 +111,51 @@ TEST_F(BundleTest, TheShippedCarrierListsNameTheirSitesApart) {
 // The splash keeps the server's mark id only over this preset.
 TEST_F(BundleTest, TheProductSettingsPresetTheMarkIdAsUnknown) {
     EXPECT_EQ(ZkConfigration::readConfigTextWithKey("mark_id"), "unknown");
+}
+
+// What the product settings set, a server may set again: each of their keys is the broker's, with
+// a value of its form, but for the few that are the bundle's own or the user's first choice.
+TEST_F(BundleTest, TheProductSettingsAreTheBrokersKeysWithValuesOfTheirForm) {
+    const std::set<std::string> notTheBrokers = {
+        "sys-productkey",         // names the product folder: the bundle's own
+        "hybrid-data-key",        // shared with the bundle's own pages
+        "notify-center-pushkey",  // the push server's key, made by the build
+        "mark-id",                // "unknown" until an authentication answer gives one
+        "shoutcutKey",            // the user's shortcut bar, preset
+    };
+    std::set<std::string> others;
+    for (const auto& [key, value] : ZkConfigration::sharedManager()->pvConfDic()) {
+        SCOPED_TRACE(key);
+        if (!ZkServerParams::ruleOf(key)) {
+            others.insert(key);
+            continue;
+        }
+        ASSERT_TRUE(value.isText());
+        EXPECT_EQ(ZkServerParams::problemWith(key, value.asText()), std::nullopt);
+    }
+    EXPECT_EQ(others, notTheBrokers);
+}
+
+// The bundle runs for any user: every file and folder in it is readable by all.
+TEST_F(BundleTest, EveryShippedFileAndFolderIsReadableByAll) {
+    namespace fs = std::filesystem;
+    size_t files = 0;
+    const fs::path root = pf::files::bundleDir();
+    EXPECT_EQ(fs::status(root).permissions() & fs::perms::others_all,
+              fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        // The settings log of a test that ran the client on this bundle is not shipped.
+        if (entry.path().filename() == "log_info.plist") continue;
+        SCOPED_TRACE(entry.path().string());
+        const fs::perms others = entry.status().permissions() & fs::perms::others_all;
+        if (entry.is_directory()) {
+            EXPECT_EQ(others, fs::perms::others_read | fs::perms::others_exec);
+        } else {
+            ++files;
+            EXPECT_TRUE((others & fs::perms::others_read) != fs::perms::none);
+        }
+    }
+    EXPECT_GT(files, 100u);
 }
 
 TEST_F(BundleTest, EveryEncodedFileDecodesAndEveryXmlFileParses) {

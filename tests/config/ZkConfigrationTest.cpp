@@ -110,6 +110,72 @@ TEST_F(ZkConfigrationTest, ProductSettingsAreDecodedUnlessTheInformationListSays
     }
 }
 
+// The bundle's keys answer from the bundle, the running client's from memory, whatever the
+// settings file or a writer holds; a settings file that holds one has it dropped at load, said,
+// and the next save writes the file without it.
+TEST_F(ZkConfigrationTest, KeysOfTheBundleAndOfTheRunningClientAnswerOnlyFromTheirHolder) {
+    writeInfoList({{"sysfile-encode", "true"}, {"sys-productkey", "KRVN"}});
+    ASSERT_TRUE(pf::plist::writeDictionary(data.path("data.plist"),
+                                           Dict{{"sysfile-encode", "false"},
+                                                {"hybrid-data-key", "planted"},
+                                                {"Trade-Token-Key", "planted-token"},
+                                                {"sys-zk-accountLogining", ""},
+                                                {"sys-tcp-connectTried", "YES"},
+                                                {"sys-account-of-310001001", "x"},
+                                                {"site-current", "127.0.0.1:1:2:3:4:Mine"}}));
+    testing::internal::CaptureStderr();
+    auto store = loaded();
+    const std::string said = testing::internal::GetCapturedStderr();
+    store->setPvConfDic({{"hybrid-data-key", "shipped"}});
+
+    struct Case {
+        const char* key;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"sysfile_encode", "true"},
+        {"hybrid_data_key", "shipped"},
+        {"Trade_Token_Key", std::nullopt},
+        {"sys-zk-accountLogining", std::nullopt},
+        {"sys-tcp-connectTried", std::nullopt},
+        {"site_current", "127.0.0.1:1:2:3:4:Mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(text(c.key), c.expected);
+    }
+    for (const char* key :
+         {"sysfile-encode", "hybrid-data-key", "Trade-Token-Key", "sys-zk-accountLogining",
+          "sys-tcp-connectTried", "sys-account-of-310001001"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store->fileConfDic().count(key), 0u);
+        const std::string line = std::string("the setting \"") + key + "\" in ";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+    }
+    EXPECT_EQ(said.find("site-current"), std::string::npos) << said;
+
+    // Writers of the settings file and of the temporary layer cannot put them back; the run-time
+    // layer holds the running client's.
+    ZkConfigration::writeConfigWithKey_WithValue("sysfile_encode", "false");
+    ZkConfigration::writeRtMemoryWithKey_WithValue("sysfile_encode", "false");
+    ZkConfigration::writeConfigWithKey_WithValue("Trade_Token_Key", "file-token");
+    ZkConfigration::writeTempMemoryWithKey_WithValue("Trade_Token_Key", "temp-token");
+    EXPECT_EQ(text("sysfile_encode"), "true");
+    EXPECT_EQ(text("Trade_Token_Key"), std::nullopt);
+    ZkConfigration::writeRtMemoryWithKey_WithValue("Trade_Token_Key", "session-token");
+    EXPECT_EQ(text("Trade_Token_Key"), "session-token");
+    ASSERT_TRUE(store->storeConfigData());
+    auto saved = pf::plist::readDictionary(data.path("data.plist"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, (Dict{{"site-current", "127.0.0.1:1:2:3:4:Mine"}}));
+
+    // The next start has nothing to say.
+    ZkConfigration::resetForTesting();
+    testing::internal::CaptureStderr();
+    loaded();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(ZkConfigrationTest, AMalformedProductFileOrSettingsFileGivesAnEmptyLayer) {
     writeBundleFile("PV-info.plist.encode", "not=in+the*encoding");
     ASSERT_TRUE(pf::files::writeAtomically(bundle.path(ZkURLUtil::kResourceKeyFileName),

@@ -160,16 +160,37 @@ TEST_F(ZkV2ConfigConverterTest, NoOldSettingsStillMarksTheSearchAsDone) {
     EXPECT_EQ(disk.count("traffic-history"), 0u);
 }
 
-TEST_F(ZkV2ConfigConverterTest, OldSettingsInTheSettingsFileAreReplacedByTheMigratedValues) {
-    writeSettingsFile(oldSettings({{"var-mobile-no", "13800138000"}}));
+// The older client's keys give way to the migrated values; whatever else the settings file holds
+// stays as it was, this client's keys first of all, though nothing in them tells who wrote them.
+TEST_F(ZkV2ConfigConverterTest, OldSettingsInTheSettingsFileGiveWayAndTheRestStays) {
+    const Dictionary kept = {{"site-current", "127.0.0.1:1:2:3:4:Mine"},
+                             {"last-server", "127.0.0.1:1:2:3:4:Mine"},
+                             {"mark-id", "M-1"},
+                             {"remember-account", "1"},
+                             {"trade-account-secu", "普通交易-310001001"},
+                             {"ssl-trust-file", "/home/me/roots.pem"},
+                             {"sys-other-old-key", "x"}};
+    Dictionary file = kept;
+    for (auto& [key, value] : oldSettings({{"var-mobile-no", "13800138000"},
+                                           {"sys-hostset-lastchoice", "1"},
+                                           {"sys-recvcounth", int64_t{3}}}))
+        file[key] = value;
+    writeSettingsFile(file);
     auto converter = start();
     converter->convert();
 
     EXPECT_EQ(converter->outcome(), Outcome::Migrated);
-    EXPECT_EQ(settingsOnDisk(), (Dictionary{{"user-telephone", "13800138000"},
-                                            {"systemp-v2cert", "YES"},
-                                            {"traffic-history", "0"},
-                                            {"systemp-readv2config", "YES"}}));
+    Dictionary expected = kept;
+    expected.insert({{"user-telephone", "13800138000"},
+                     {"systemp-v2cert", "YES"},
+                     {"traffic-history", "3"},
+                     {"systemp-readv2config", "YES"}});
+    EXPECT_EQ(settingsOnDisk(), expected);
+    // The next start leaves it all alone.
+    auto next = start();
+    next->convert();
+    EXPECT_EQ(next->outcome(), Outcome::AlreadyDone);
+    EXPECT_EQ(settingsOnDisk(), expected);
 }
 
 // --- Soundness: order, bounded wait, malformed input ---------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +218,65 @@ TEST_F(ClientDataFolderExecutableTest, AFullDiskIsSaidAtStartAndTheSettingsOnDis
         EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
         EXPECT_EQ(name.find(".write-test"), std::string::npos) << name;
     }
+}
+
+// The folder the client holds is where it saves, or nowhere: removed or moved while the client
+// runs, it is not made again at quit for part of the settings, and the loss is said.
+TEST_F(ClientDataFolderExecutableTest, ADataFolderRemovedOrMovedWhileTheClientRunsIsNotMadeAgain) {
+    const std::string data = dir.path("data");
+    const std::string moved = dir.path("moved");
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "moved" : "removed");
+        pf::files::remove(data);
+        pf::files::remove(moved);
+        Child run(client({"--set", "zk_e2e_marker=running"}));
+        // The setting is written at start; then the folder goes.
+        const std::string file = pf::files::join(data, "data.plist");
+        auto end = Clock::now() + std::chrono::seconds(30);
+        while (!pf::files::exists(file) && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(pf::files::exists(file)) << run.err();
+        const auto before = pf::files::readAll(file);
+        if (move) {
+            ASSERT_EQ(::rename(data.c_str(), moved.c_str()), 0);
+        } else {
+            ASSERT_TRUE(pf::files::remove(data));
+        }
+        run.signal(SIGTERM);
+        ASSERT_TRUE(run.wait(30).has_value()) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+        EXPECT_TRUE(holds(
+            run.err(), "the data folder " + data + " was removed or moved while the client ran"));
+        EXPECT_FALSE(pf::files::exists(data)) << "made again";
+        if (move) {
+            EXPECT_EQ(pf::files::readAll(pf::files::join(moved, "data.plist")), before);
+        }
+    }
+}
+
+// The shipped bundle is read by whoever runs the client, not only by who built it.
+TEST_F(ClientDataFolderExecutableTest, TheShippedBundleRunsForAnotherUser) {
+    const char* const setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "runs only as root, with setpriv, to become another user";
+    // The other user's own data folder, outside the test's private one.
+    char home[] = "/tmp/zk-other-user-XXXXXX";
+    ASSERT_NE(::mkdtemp(home), nullptr);
+    ASSERT_EQ(::chown(home, 65534, 65534), 0);
+    const std::string data = pf::files::join(home, "data");
+    Child run({setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", ZK_CLIENT_EXE,
+               "--headless", "--bundle", shippedBundle(), "--data-dir", data, "--set",
+               "zk_e2e_marker=other", "--quit-after", "0.5"},
+              {"HOME=" + std::string(home)});
+    const auto status = run.wait(60);
+    EXPECT_EQ(status, 0) << run.err();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_EQ(run.err().find("cannot start"), std::string::npos) << run.err();
+    auto saved = pf::plist::readDictionary(pf::files::join(data, "data.plist"));
+    ASSERT_TRUE(saved) << run.err();
+    EXPECT_EQ((*saved)["zk-e2e-marker"].asText(), "other");
+    pf::files::remove(home);
 }
 
 // Every save rewrites whole files from memory: a second client on a folder in use quits at once,

@@ -18,6 +18,7 @@
 #include "config/ZkFileCoder.h"
 #include "config/ZkFunctionConfig.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkServerParams.h"
 #include "config/ZkSysConfig.h"
 #include "config/ZkURLUtil.h"
 #include "config/ZkV2ConfigConverter.h"
@@ -29,6 +30,7 @@
 #include "net/ZkNetworkManager.h"
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
@@ -534,9 +536,10 @@ TEST_F(ZkSplashPageTest, UpdateAlertsForNewerVersions) {
     }
 }
 
-// Server parameters overwrite settings, but not those that decide whom the client trusts or
-// where it connects: those keep what the user and the deployment set, whatever the server says.
-TEST_F(ZkSplashPageTest, ServerParametersNeverChangeTrustOrTheSiteInUse) {
+// Server parameters set only the broker's keys, each with a value of its form: the client's own
+// keys, the user's and whatever only looks like a broker's keep what was there before, and each
+// refusal is said once.
+TEST_F(ZkSplashPageTest, ServerParametersSetOnlyTheBrokersKeysWithValuesOfTheirForm) {
     struct Case {
         const char* key;
         const char* sent;
@@ -544,45 +547,80 @@ TEST_F(ZkSplashPageTest, ServerParametersNeverChangeTrustOrTheSiteInUse) {
     };
     const char* elsewhere = "10.0.0.9:1:2:3:4:Elsewhere";
     const Case cases[] = {
+        // Whom the client trusts, where it connects, how the next start runs.
         {"ssl_trust_file", "/tmp/other-roots.pem", false},
         {"ssl-trust-file", "data.plist", false},
         {"SSL_TRUST_FILE", "data.plist", false},
         {"ssl_cert_password", "000000", false},
         {"site_current", elsewhere, false},
         {"last_server", elsewhere, false},
-        // The site lists and the start pages stay the server's to give; a start page is only
-        // ever looked up inside the web folder.
+        {"systemp_readv2config", "NO", false},
+        {"sys_curhost", "x", false},
+        {"network_keepalive", "99999", false},
+        {"mark_id", "planted", false},
+        {"var_mobile_no", kNumber, false},
+        {"user_telephone", kNumber, false},
+        {"my_stocks", "4353-600000,", false},
+        // Look-alikes of kept and of broker keys.
+        {" site_current", elsewhere, false},
+        {"SITE-CURRENT", elsewhere, false},
+        {"site_current\n", elsewhere, false},
+        {"Network_Timeout", "5", false},
+        {"zk_note", "a note", false},
+        // Broker keys with a value not of their form.
+        {"network_timeout", "0", false},
+        {"refresh_time", "0.001", false},
+        {"site_cm", "10.0.0.9:1:2:3:4", false},
+        {"desktop_weburl", "file:///etc/passwd", false},
+        // The broker's own: the site lists, the start pages, the waits, the texts.
         {"site_cm", elsewhere, true},
         {"web_url_research_pad", "./html/research/index.html", true},
-        {"zk_note", "a note", true},
+        {"network_timeout", "20", true},
+        {"disclaimer", "新的免责声明", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const bool siteInUse = std::string(c.key) == "site_current";
-        const bool lastServer = std::string(c.key) == "last_server";
-        // The sequence itself writes the site it reached, on the site the test gives it.
-        const std::string before = siteInUse || lastServer ? siteText() : "before";
+        SCOPED_TRACE(ZkServerParams::printable(c.key) + " = " + c.sent);
+        const std::string key = pf::text::trim(c.key);
+        const bool siteInUse = key == "site_current";
+        const bool lastServer = key == "last_server";
+        // The sequence itself writes the site it reached, on the site the test gives it; the
+        // settings migration has run before.
+        const std::string before = siteInUse || lastServer         ? siteText()
+                                   : key == "systemp_readv2config" ? "YES"
+                                                                   : "before";
         page.reset();
         messages->numbers.clear();
-        set(c.key, before);
+        set("systemp_readv2config", "YES");
+        if (!siteInUse) set(key, before);
         set("site_current", siteText());
         auto rows = sim::defaultServerParams();
         rows.push_back({c.key, c.sent, 0, "", "", ""});
         server->registry().on(
             104, 300, [rows](const sim::Request& r) { return sim::serverParamsAnswer(r, rows); });
+        testing::internal::CaptureStderr();
         start();
-        ASSERT_TRUE(pumpUntil([&] { return reached2002(); }));
+        const bool reached = pumpUntil([&] { return reached2002(); });
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(reached);
         const std::string expected = c.stored ? c.sent : before;
-        // What the settings file layer holds, and what the file saved holds.
+        // What the settings file layer holds, and what the file saved holds, under the key the
+        // client reads; a look-alike is stored under no key at all.
+        const std::string normalised = ZkConfigration::encodeKey(key);
         auto layer = ZkConfigration::sharedManager()->fileConfDic();
-        ASSERT_TRUE(layer.count(ZkConfigration::encodeKey(c.key)));
-        EXPECT_EQ(layer[ZkConfigration::encodeKey(c.key)].asText(), expected);
+        ASSERT_TRUE(layer.count(normalised));
+        EXPECT_EQ(layer[normalised].asText(), expected);
         auto saved = pf::plist::readDictionary(ZkConfigration::sharedManager()->settingsFilePath());
         ASSERT_TRUE(saved);
-        auto it = saved->find(ZkConfigration::encodeKey(c.key));
+        auto it = saved->find(normalised);
         ASSERT_NE(it, saved->end());
         EXPECT_EQ(it->second.asText(), expected);
-        if (!siteInUse) set(c.key, "");
+        if (std::string(c.key) != key) {
+            EXPECT_EQ(layer.count(ZkConfigration::encodeKey(c.key)), 0u);
+        }
+        const std::string refusal =
+            "server parameter " + ZkServerParams::printable(c.key) + " refused: ";
+        EXPECT_EQ(said.find(refusal) != std::string::npos, !c.stored) << said;
+        if (!siteInUse) set(key, "");
     }
 }
 

@@ -299,7 +299,14 @@ TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesCom
     ZkConfigration::writeRtMemoryWithKey_WithValue("user_no", pf::Value("u\"1</script>'"));
     ZkConfigration::writeRtMemoryWithKey_WithValue("fund_account", pf::Value("F\\2"));
     ZkConfigration::writeRtMemoryWithKey_WithValue("marquee", pf::Value("跑马灯 \"x\""));
-    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkHybridControl::kDataKeySetting, pf::Value(""));
+    // The shared key is the bundle's: its product settings say it, nothing else can.
+    const auto shipKey = [](const std::string& key) {
+        auto store = ZkConfigration::sharedManager();
+        auto product = store->pvConfDic();
+        product[ZkConfigration::encodeKey(ZkHybridControl::kDataKeySetting)] = pf::Value(key);
+        store->setPvConfDic(std::move(product));
+    };
+    shipKey("");
     auto web = showProbePage();
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "ref"; }, 20));
 
@@ -312,8 +319,7 @@ TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesCom
                      R"(["data",{"user_no":"u\"1</script>'","fund_account":"F\\2"}]])");
 
     // With the shared key set, the user number travels encoded.
-    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkHybridControl::kDataKeySetting,
-                                                   pf::Value("zk_hybrid_user_key_01"));
+    shipKey("zk_hybrid_user_key_01");
     run("got = []; call('requestData', ['takeData']);");
     ASSERT_TRUE(waitFor(1));
     std::string user = "u\"1</script>'", key = "zk_hybrid_user_key_01";

@@ -202,12 +202,14 @@ TEST_F(ZkNetworkConnectionTest, AnIdleConnectionSendsOneKeepAliveAtTheFirstTickA
 }
 
 // The delegate hears of each keep-alive sent, whose answer it then watches for. The idle time is
-// a setting read at the open; what is no positive number of seconds leaves the 180 s.
+// a setting read at the open; what is no positive number of seconds leaves the 180 s, and no value
+// makes it longer, so that an idle link is always checked.
 TEST_F(ZkNetworkConnectionTest, EachKeepAliveIsToldAndItsIdleTimeIsASetting) {
     struct Case {
         std::optional<std::string> setting;
         double first;  // seconds after the open: the first tick past the idle time
-    } cases[] = {{std::nullopt, 185}, {"2", 5}, {"12", 15}, {"0", 185}, {"-3", 185}, {"x", 185}};
+    } cases[] = {{std::nullopt, 185}, {"2", 5},     {"12", 15},   {"0", 185},    {"-3", 185},
+                 {"x", 185},          {"180", 185}, {"200", 185}, {"99999", 185}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting.value_or("(none)"));
         if (c.setting) {

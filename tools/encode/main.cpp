@@ -70,9 +70,12 @@ int keygen(const std::string& keyPath) {
     pf::Bytes key(kKeyLength);
     std::string error;
     if (!randomBytes(key, error)) return fail(error);
+    // The resource key ships in the bundle, which whoever runs the client reads.
     std::string dir = pf::files::deletingLastPathComponent(keyPath);
-    if (!dir.empty() && !pf::files::makeDirectories(dir)) return fail(dir + ": cannot make folder");
-    if (!pf::files::writeAtomically(keyPath, key, &error)) return fail(keyPath + ": " + error);
+    if (!dir.empty() && !pf::files::makeDirectories(dir, nullptr, pf::files::Access::Everyone))
+        return fail(dir + ": cannot make folder");
+    if (!pf::files::writeAtomically(keyPath, key, &error, pf::files::Access::Everyone))
+        return fail(keyPath + ": " + error);
     return 0;
 }
 
@@ -200,7 +203,9 @@ int code(bool encode, const std::string& keyPath, const std::string& inPath,
         if (!decoded) return fail(inPath + ": not an encoded file (malformed Base64 text)");
         result = std::move(*decoded);
     }
-    if (!pf::files::writeAtomically(outPath, result, &error)) return fail(outPath + ": " + error);
+    // Encoded files ship in the bundle; a decoded one is read back by the same user alike.
+    if (!pf::files::writeAtomically(outPath, result, &error, pf::files::Access::Everyone))
+        return fail(outPath + ": " + error);
     return 0;
 }
 

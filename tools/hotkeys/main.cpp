@@ -9,6 +9,7 @@
 // Empty lines and lines starting with "#" are skipped. The client reads the first three columns
 // of `hotkey_table` in table order, so their order here is fixed.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
             return fail(message);
         }
     }
+    // Shipped in the bundle: readable by whoever runs the client, whatever the build's umask.
+    ::chmod(temporary.c_str(), 0644);
     if (std::rename(temporary.c_str(), outPath.c_str()) != 0) {
         std::string message = outPath + ": cannot replace: " + std::strerror(errno);
         pf::files::remove(temporary);

@@ -2,7 +2,6 @@
 // NAME.png and NAME@2x.png, with the colours of the style sheet and the glyphs of the icon font.
 // The build runs it into the bundle's top folder; a bad row stops the build with its line.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,14 +91,13 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& [path, png] : files) {
-        pf::files::makeDirectories(pf::files::deletingLastPathComponent(path));
-        if (!pf::files::writeAtomically(path, std::string_view(png), &error)) {
+        // Shipped files, readable by all like the rest of the bundle.
+        pf::files::makeDirectories(pf::files::deletingLastPathComponent(path), nullptr,
+                                   pf::files::Access::Everyone);
+        if (!pf::files::writeAtomically(path, std::string_view(png), &error,
+                                        pf::files::Access::Everyone)) {
             return fail(path + ": cannot write: " + error);
         }
-        // Shipped files, readable by all like the rest of the bundle.
-        std::error_code ignored;
-        std::filesystem::permissions(path, std::filesystem::perms(0644),
-                                     std::filesystem::perm_options::replace, ignored);
     }
     return 0;
 }

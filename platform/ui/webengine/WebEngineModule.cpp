@@ -164,8 +164,6 @@ WebViewNavigationType navigationTypeOf(WebKitNavigationType t) {
 // The display is open already: the web view starts the engine only where it is.
 bool start(std::string* /*why*/) {
     if (gContext) return true;
-    // Off-screen windows have no compositor to hand layers to.
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
     gContext = webkit_web_context_new_with_website_data_manager(data);
     // Whatever a page asks of a host off this machine goes to a proxy that is never there, so it

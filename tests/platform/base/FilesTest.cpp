@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -214,6 +215,92 @@ TEST_F(FilesTest, FoldersAreMadePrivateWhateverTheUmask) {
     EXPECT_FALSE(makeDirectories(path("plain/sub"), &error));
     EXPECT_NE(error.find(path("plain/sub")), std::string::npos) << error;
     EXPECT_FALSE(makeDirectories("", &error));
+}
+
+// What a build ships is read by whoever runs the client, whatever the umask and whatever mode
+// the file it replaces had; the user's own files keep to the user.
+TEST_F(FilesTest, FilesAndFoldersForEveryoneAreReadableByAllWhateverTheUmask) {
+    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string top = path("shipped-" + std::to_string(mask));
+        const mode_t old = ::umask(mask);
+        const bool made = makeDirectories(top + "/b/c", nullptr, Access::Everyone);
+        const bool wrote =
+            writeAtomically(top + "/b/c/f", std::string_view("x"), nullptr, Access::Everyone);
+        const bool mine = writeAtomically(top + "/mine", std::string_view("x"));
+        ::umask(old);
+        ASSERT_TRUE(made && wrote && mine);
+        for (const std::string& folder : {top, top + "/b", top + "/b/c"}) {
+            EXPECT_EQ(modeOf(folder), 0755u) << folder;
+        }
+        EXPECT_EQ(modeOf(top + "/b/c/f"), 0644u);
+        EXPECT_EQ(modeOf(top + "/mine"), 0600u);
+        // A shipped file that was private before is replaced by one for everyone.
+        ASSERT_EQ(::chmod((top + "/b/c/f").c_str(), 0600), 0);
+        ASSERT_TRUE(
+            writeAtomically(top + "/b/c/f", std::string_view("y"), nullptr, Access::Everyone));
+        EXPECT_EQ(modeOf(top + "/b/c/f"), 0644u);
+    }
+    // A folder that exists keeps its mode.
+    ASSERT_TRUE(makeDirectories(path("private")));
+    ASSERT_TRUE(makeDirectories(path("private"), nullptr, Access::Everyone));
+    EXPECT_EQ(modeOf(path("private")), 0700u);
+}
+
+// The data folder held is the only one written into: removed or moved while the client runs, it
+// is not made again, and every write into its path fails and is told, naming the folder.
+TEST_F(FilesTest, AHeldDataFolderThatWentIsNeitherMadeAgainNorWrittenInto) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& data) { ASSERT_TRUE(remove(data)); }},
+        {"moved away",
+         [this](const std::string& data) {
+             ASSERT_EQ(::rename(data.c_str(), path("moved").c_str()), 0);
+         }},
+        {"moved away and another made in its place",
+         [this](const std::string& data) {
+             ASSERT_EQ(::rename(data.c_str(), path("moved").c_str()), 0);
+             ASSERT_TRUE(makeDirectories(data));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(path("moved"));
+        const std::string data = path("data");
+        ASSERT_TRUE(makeDirectories(data));
+        setDataDir(data);
+        FolderLock lock = FolderLock::tryLock(data);
+        ASSERT_TRUE(lock.held());
+        holdDataDir(lock);
+        std::vector<std::string> told;
+        setWriteFailureObserver([&](const std::string& why) { told.push_back(why); });
+        ASSERT_TRUE(writeAtomically(join(dataDir(), "settings"), std::string_view("before")));
+        EXPECT_TRUE(told.empty());
+
+        c.spoil(data);
+        const bool replaced = isDirectory(data);
+        EXPECT_EQ(dataDir(), data);
+        EXPECT_EQ(isDirectory(data), replaced) << "not made again";
+        std::string error;
+        EXPECT_FALSE(writeAtomically(join(data, "settings"), std::string_view("after"), &error));
+        EXPECT_NE(error.find("the data folder " + data + " was removed or moved"),
+                  std::string::npos)
+            << error;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], error);
+        EXPECT_FALSE(exists(join(data, "settings")));
+        if (isDirectory(path("moved"))) {
+            EXPECT_EQ(readText(join(path("moved"), "settings")), "before");
+        }
+        // Outside the data folder nothing changes.
+        EXPECT_TRUE(writeAtomically(path("elsewhere"), std::string_view("x")));
+        setWriteFailureObserver(nullptr);
+        setDataDir("");
+        remove(data);
+    }
 }
 
 TEST_F(FilesTest, CanWriteIntoSaysWhyAFolderTakesNoFile) {
