@@ -72,6 +72,10 @@ const char* faultName(Fault::Kind kind) {
             return "long-list";
         case Fault::Kind::InflateBomb:
             return "inflate-bomb";
+        case Fault::Kind::Silence:
+            return "silence";
+        case Fault::Kind::SilenceLater:
+            return "silence-later";
     }
     return "?";
 }
@@ -159,12 +163,14 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
         auto n = countOf(value, kind == "split" ? 3 : 2, 2, 64);
         if (!n) return fail(error, "fault \"" + spec + "\": a count from 2 to 64");
         fault = kind == "split" ? Fault::split(*n) : Fault::merge(*n);
-    } else if ((kind == "close" || kind == "reset") && !value.empty()) {
+    } else if ((kind == "close" || kind == "reset" || kind == "silence") && !value.empty()) {
         auto s = seconds(value);
         if (!s)
             return fail(error, "fault \"" + spec + "\": " + std::string(kind) +
                                    " needs seconds after the answer (" + std::string(kind) + ":5)");
-        fault = kind == "close" ? Fault::closeLater(*s) : Fault::resetLater(*s);
+        fault = kind == "close"   ? Fault::closeLater(*s)
+                : kind == "reset" ? Fault::resetLater(*s)
+                                  : Fault::silenceLater(*s);
     } else if (kind == "long-header") {
         // The header has three bytes for the length.
         auto announced = countOf(value, Fault::longHeader().count, 1, 0xFFFFFF);
@@ -174,22 +180,25 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
         auto rows = countOf(value, Fault::longList().count, 1, 1000000);
         if (!rows) return fail(error, "fault \"" + spec + "\": rows from 1 to 1000000");
         fault = Fault::longList(*rows);
-    } else if (value.empty() &&
-               (kind == "drop" || kind == "bad-check" || kind == "close" || kind == "reset" ||
-                kind == "spoil-body" || kind == "short-body" || kind == "inflate-bomb")) {
+    } else if (value.empty() && (kind == "drop" || kind == "bad-check" || kind == "close" ||
+                                 kind == "reset" || kind == "silence" || kind == "spoil-body" ||
+                                 kind == "short-body" || kind == "inflate-bomb")) {
         fault = kind == "drop"           ? Fault::drop()
                 : kind == "close"        ? Fault::close()
+                : kind == "silence"      ? Fault::silence()
                 : kind == "reset"        ? Fault::reset()
                 : kind == "spoil-body"   ? Fault::spoilBody()
                 : kind == "short-body"   ? Fault::shortBody()
                 : kind == "inflate-bomb" ? Fault::inflateBomb()
                                          : Fault::badCheck();
     } else {
-        return fail(error, "unknown fault \"" + spec +
-                               "\" (delay:SECONDS, drop, bad-check, split[:N], merge[:N], "
-                               "close[:SECONDS], reset[:SECONDS], spoil-body, short-body, "
-                               "long-header[:BYTES], long-list[:ROWS], inflate-bomb, speak-first; "
-                               "@SUB/FN for one function, #TIMES for the first answers only)");
+        return fail(
+            error,
+            "unknown fault \"" + spec +
+                "\" (delay:SECONDS, drop, bad-check, split[:N], merge[:N], "
+                "close[:SECONDS], reset[:SECONDS], silence[:SECONDS], spoil-body, short-body, "
+                "long-header[:BYTES], long-list[:ROWS], inflate-bomb, speak-first; "
+                "@SUB/FN for one function, #TIMES for the first answers only)");
     }
     fault.times = times;
     if (target) {

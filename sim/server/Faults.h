@@ -27,6 +27,12 @@ struct Fault {
         InflateBomb,  // the body made a small compressed one that inflates to 64 MiB of zeros
         CloseLater,   // answer, then close the connection `seconds` later
         ResetLater,   // answer, then reset the connection `seconds` later
+        // The link falls silent for good, as one a relay drops every byte of: nothing more goes
+        // out (answers, pushes, keep-alive answers), what comes in is read and dropped, and the
+        // socket stays open, with no end and no reset. Silence: instead of this answer;
+        // SilenceLater: `seconds` after it.
+        Silence,
+        SilenceLater,
     };
     Kind kind = Kind::Drop;
     double seconds = 0;  // Delay: the delay; Split: the pause between pieces; *Later: the wait
@@ -45,6 +51,8 @@ struct Fault {
     static Fault reset() { return {Kind::Reset, 0, 0, 0}; }
     static Fault closeLater(double seconds) { return {Kind::CloseLater, seconds, 0, 0}; }
     static Fault resetLater(double seconds) { return {Kind::ResetLater, seconds, 0, 0}; }
+    static Fault silence() { return {Kind::Silence, 0, 0, 0}; }
+    static Fault silenceLater(double seconds) { return {Kind::SilenceLater, seconds, 0, 0}; }
     static Fault hold() { return {Kind::Hold, 0, 0, 0}; }
     static Fault spoilBody() { return {Kind::SpoilBody, 0, 0, 0}; }
     static Fault shortBody() { return {Kind::ShortBody, 0, 0, 0}; }

@@ -204,6 +204,7 @@ struct Server::Impl {
                bool closeAfter = false);
     // Closes (or resets) the connection once what is queued before has gone out.
     void endAfterWrites(const std::shared_ptr<Connection>& c, bool reset);
+    void fallSilent(const std::shared_ptr<Connection>& c);
     void pump(const std::shared_ptr<Connection>& c);
     void close(const std::shared_ptr<Connection>& c);
     GSource* connectionTimer(const std::shared_ptr<Connection>& c, double seconds,
@@ -281,6 +282,7 @@ struct Connection {
     std::deque<Write> writes;
     bool writing = false;
     bool closed = false;
+    bool silent = false;  // fallen silent by a fault: nothing goes out, nothing is taken in
     std::vector<std::string> held;  // answers waiting to go out merged
     int32_t heldTarget = 0;
     std::vector<std::string> withheld;  // answers kept by a hold fault until released
@@ -750,6 +752,8 @@ void Server::Impl::readEnded(const std::shared_ptr<Connection>& c) {
 }
 
 void Server::Impl::received(const std::shared_ptr<Connection>& c, std::string_view bytes) {
+    // What a silent link carries never arrives.
+    if (c->silent) return;
     c->cutter.append(bytes);
     while (!c->closed) {
         std::string frame;
@@ -818,6 +822,15 @@ void Server::Impl::deliver(const std::shared_ptr<Connection>& c, std::string fra
         case Fault::Kind::Hold:
             c->withheld.push_back(std::move(frame));
             return;
+        case Fault::Kind::Silence:
+            fallSilent(c);
+            return;
+        case Fault::Kind::SilenceLater:
+            send(c, std::move(frame));
+            connectionTimer(c, fault->seconds, [this, c] {
+                if (!c->closed) fallSilent(c);
+            });
+            return;
         case Fault::Kind::LongHeader:
             announceLength(frame, fault->count);
             send(c, std::move(frame));
@@ -847,9 +860,20 @@ void Server::Impl::send(const std::shared_ptr<Connection>& c, std::string frame)
     queue(c, std::move(merged));
 }
 
+void Server::Impl::fallSilent(const std::shared_ptr<Connection>& c) {
+    if (c->silent) return;
+    c->silent = true;
+    // What waited to go out is lost on the way as well; a write under way still owns its bytes,
+    // and the pump drops the rest once it ends.
+    if (!c->writing) c->writes.clear();
+    c->held.clear();
+    c->heldTarget = 0;
+    log.write(c->where + " fell silent by a fault");
+}
+
 void Server::Impl::queue(const std::shared_ptr<Connection>& c, std::string bytes, double pause,
                          bool closeAfter) {
-    if (c->closed) return;
+    if (c->closed || c->silent) return;
     c->writes.push_back({std::move(bytes), pause, closeAfter});
     pump(c);
 }
@@ -862,6 +886,10 @@ void Server::Impl::endAfterWrites(const std::shared_ptr<Connection>& c, bool res
 
 void Server::Impl::pump(const std::shared_ptr<Connection>& c) {
     if (c->closed || c->writing || c->writes.empty()) return;
+    if (c->silent) {
+        c->writes.clear();
+        return;
+    }
     Connection::Write& next = c->writes.front();
     if (next.pause > 0) {
         c->writing = true;
@@ -1206,6 +1234,11 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
                 // The exchange ends with its answer anyway.
                 case Fault::Kind::CloseLater:
                 case Fault::Kind::ResetLater:
+                case Fault::Kind::SilenceLater:
+                    break;
+                // An exchange that never ends is a dropped answer here.
+                case Fault::Kind::Silence:
+                    drop = true;
                     break;
             }
         }

@@ -65,6 +65,10 @@ public:
     }
     virtual void send_length(const uint8_t* bytes, size_t count) { (void)bytes, (void)count; }
     virtual void closeConnection() {}
+    // Sends the keep-alive now, whatever the idle time, and tells the delegate as a keep-alive
+    // of the timer is told: a connection in doubt is asked whether it still answers. From any
+    // thread; nothing on a connection that keeps none or is not open.
+    virtual void sendKeepAliveNow() {}
 
     std::shared_ptr<DataCallBackDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<DataCallBackDelegate> delegate) {

@@ -242,11 +242,17 @@ void ZkNetworkConnectionSocket::timeCMMPacketCreate() {
 }
 
 void ZkNetworkConnectionSocket::onTimer() {
-    if (!keepAlive_ || cmmPacket_.empty()) return;
-    if (pf::monotonicNow() - lastTime_.load() > keepAliveIdle_) {
-        send_length(cmmPacket_.data(), cmmPacket_.size());
-        if (auto delegate = delegate_.lock()) delegate->onKeepAliveSent();
-    }
+    if (pf::monotonicNow() - lastTime_.load() > keepAliveIdle_) sendKeepAlive();
+}
+
+void ZkNetworkConnectionSocket::sendKeepAliveNow() {
+    performOnOwnThread([this] { sendKeepAlive(); });
+}
+
+void ZkNetworkConnectionSocket::sendKeepAlive() {
+    if (!keepAlive_ || cmmPacket_.empty() || !established_) return;
+    send_length(cmmPacket_.data(), cmmPacket_.size());
+    if (auto delegate = delegate_.lock()) delegate->onKeepAliveSent();
 }
 
 void ZkNetworkConnectionSocket::setLastTime() {

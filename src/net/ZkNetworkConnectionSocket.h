@@ -43,6 +43,7 @@ public:
     void send_length(const uint8_t* bytes, size_t count) override;
     // Stops the keep-alive, closes and detaches both streams and drops the unsent bytes.
     void closeConnection() override;
+    void sendKeepAliveNow() override;
 
     void stream_handleEvent(pf::net::Stream& stream, int event) override;
 
@@ -73,6 +74,7 @@ private:
     void writePending();
     void readAvailable();
     void outputFailed();
+    void sendKeepAlive();
     void closeStreams();
     void notify(int event);
 

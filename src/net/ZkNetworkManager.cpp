@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "net/ZkByteData.h"
@@ -222,6 +223,7 @@ bool ZkNetworkManager::openOnce() {
     auto connection = this->connection();
     if (!connection) return false;
     stopDeadlines();
+    probeOnItsWay_ = false;
     {
         std::lock_guard guard(closeLock_);
         ++opens_;
@@ -444,26 +446,50 @@ void ZkNetworkManager::startTimerThread() {
     });
 }
 
+int64_t ZkNetworkManager::waitOf(const InnerListener& entry) const {
+    return entry.timeOut > 0 ? static_cast<int64_t>(entry.timeOut) : timeOut_ / 1000;
+}
+
 bool ZkNetworkManager::expired(const InnerListener& entry, int64_t now) const {
-    int64_t elapsed = now - entry.sendTime;
-    return entry.timeOut > 0 ? elapsed >= entry.timeOut : elapsed >= timeOut_ / 1000;
+    return now - entry.sendTime >= waitOf(entry);
 }
 
 void ZkNetworkManager::checkTimeOuts() {
     int64_t now = wholeSecondsNow();
-    std::lock_guard guard(pendingLock_);
-    for (auto it = pending_.end(); it != pending_.begin();) {
-        --it;
-        if (!expired(*it, now)) continue;
-        auto event = errorEvent(kErrorTimeOut, kTextNoAnswer, it->eventId, it->senderId);
-        // A listener that is not retained is handed over weakly: released meanwhile, it is skipped.
-        std::shared_ptr<ZkNetworkListener> strong = it->strong;
-        std::weak_ptr<ZkNetworkListener> weak = it->strong ? it->strong : it->weak;
-        pf::RunLoop::main().post([strong, weak, event] {
-            if (auto listener = weak.lock()) listener->onNetResponse(event);
-        });
-        it = pending_.erase(it);
+    // Counted as the waits are, in whole seconds; nothing ever received is long ago.
+    const double received = lastReceived_;
+    const int64_t quietFor = std::isfinite(received)
+                                 ? now - static_cast<int64_t>(std::floor(received))
+                                 : std::numeric_limits<int64_t>::max();
+    bool suspect = false;
+    {
+        std::lock_guard guard(pendingLock_);
+        for (auto it = pending_.end(); it != pending_.begin();) {
+            --it;
+            if (!expired(*it, now)) continue;
+            // Unanswered, and nothing at all came in for as long as it waited: the answers that
+            // arrive just after a request went out were on their way before it.
+            if (quietFor >= waitOf(*it)) suspect = true;
+            auto event = errorEvent(kErrorTimeOut, kTextNoAnswer, it->eventId, it->senderId);
+            // A listener that is not retained is handed over weakly: released meanwhile, it is
+            // skipped.
+            std::shared_ptr<ZkNetworkListener> strong = it->strong;
+            std::weak_ptr<ZkNetworkListener> weak = it->strong ? it->strong : it->weak;
+            pf::RunLoop::main().post([strong, weak, event] {
+                if (auto listener = weak.lock()) listener->onNetResponse(event);
+            });
+            it = pending_.erase(it);
+        }
     }
+    // The connection in doubt is asked at once whether it still answers; the keep-alive's own
+    // deadline then decides. One asked already is not asked again.
+    if (!suspect || !connected_ || resetting_) return;
+    {
+        std::lock_guard guard(deadlineLock_);
+        if (keepAliveDeadline_) return;
+    }
+    if (probeOnItsWay_.exchange(true)) return;
+    if (auto connection = this->connection()) connection->sendKeepAliveNow();
 }
 
 // ---- Receiving ---------------------------------------------------------------------------------
@@ -490,6 +516,7 @@ private:
 };
 
 void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*/) {
+    if (!data.empty()) lastReceived_ = pf::Clock::current().now();
     PushRead pushRead;
     trafficCounter() += static_cast<int64_t>(data.size());
     buffer_.insert(buffer_.end(), data.begin(), data.end());
@@ -655,6 +682,7 @@ double ZkNetworkManager::livenessLimit() const {
 }
 
 void ZkNetworkManager::onKeepAliveSent() {
+    probeOnItsWay_ = false;
     // The first keep-alive left unanswered counts; later ones do not move its deadline.
     {
         std::lock_guard guard(deadlineLock_);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,13 @@ class Reachability;
 // does not read fails only the request it answers. A frame begun that does not complete within the
 // answer time-out, and a keep-alive left unanswered as long, reset the connection in the same way:
 // the server stopped speaking. A connection the server closes fails the pending requests at once.
+//
+// A connection is alive while it answers. An idle one is asked by the keep-alive after three
+// minutes without a send; a busy one sends all the time, so its keep-alive would never go: a
+// request that times out while nothing at all came in on the connection for as long as it
+// waited makes the connection suspect, and the keep-alive goes out at once, under the same
+// deadline. A link that has fallen silent is so given up within two answer time-outs of the
+// first request it left unanswered, and repaired as a closed one is, whichever page asked.
 //
 // Threads: the connection's thread (the one that called establishConnect_host_port) receives,
 // dispatches and handles connection events; callers may send from any thread; a time-out thread
@@ -184,6 +192,8 @@ private:
     std::shared_ptr<ZkNetworkManager> self();
     void startTimerThread();
     void checkTimeOuts();
+    // How long the entry may wait, in whole seconds.
+    int64_t waitOf(const InnerListener& entry) const;
     bool expired(const InnerListener& entry, int64_t now) const;
     // The listener, when there is one, hears of a request that cannot go out, named by the event.
     bool preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener,
@@ -259,4 +269,8 @@ private:
     std::thread timerThread_;
     // When the time-out check looks next (clock seconds); moved on once it has looked.
     std::atomic<double> nextCheck_ = 0;
+    // When bytes last came in (clock seconds); nothing yet: never.
+    std::atomic<double> lastReceived_ = -std::numeric_limits<double>::infinity();
+    // The keep-alive of a connection in doubt is asked for and not yet sent.
+    std::atomic<bool> probeOnItsWay_ = false;
 };

@@ -37,6 +37,14 @@ public:
         ++closes;
         ++closesSinceOpen;
     }
+    // As the socket does: on the connection's thread (the main one here), then told.
+    void sendKeepAliveNow() override {
+        ++keepAlivesNow;
+        std::weak_ptr<DataCallBackDelegate> weak = delegate_;
+        pf::RunLoop::main().post([weak] {
+            if (auto d = weak.lock()) d->onKeepAliveSent();
+        });
+    }
     size_t sentCount() {
         std::lock_guard guard(lock);
         return sent.size();
@@ -47,6 +55,7 @@ public:
     std::atomic<int> opens = 0;
     std::atomic<int> closes = 0;
     std::atomic<int> closesSinceOpen = 0;  // the closes that reached the latest open streams
+    std::atomic<int> keepAlivesNow = 0;
     bool opensSucceed = true;
 };
 
@@ -767,6 +776,78 @@ TEST_F(ZkNetworkManagerTest, AServerThatFallsSilentIsResetWithinTheAnswerTimeOut
     }
     // Pushes that completed were all delivered whole.
     for (const auto& body : listener->bodies) EXPECT_EQ(body, "pushed quote");
+}
+
+// A connection is alive while it answers: a request that times out with nothing at all come in
+// for as long as it waited sends the keep-alive at once, and that keep-alive left unanswered for
+// another time-out gives the connection up, within two time-outs of the request. Anything
+// received meanwhile, or the keep-alive answered, leaves the connection as it is.
+TEST_F(ZkNetworkManagerTest, ARequestUnansweredOnASilentLinkGivesTheLinkUpWithinTwoTimeOuts) {
+    const pf::Bytes push = frameOf(answerTo(0, "pushed quote"));
+    const pf::Bytes keepAlive = frameOf(answerTo(0, "", ZkCMPPacket::kFunctionId));
+    struct Step {
+        double at;
+        enum { Ask, Push, AnswerKeepAlive } what;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        int keepAlives;                 // sent at once, by the rule
+        std::optional<double> resetAt;  // none: the same connection after 40 s
+    };
+    const Case cases[] = {
+        {"one request, nothing in", {{0, Step::Ask}}, 1, 20},
+        {"requests every second, nothing in",
+         {{0, Step::Ask}, {1, Step::Ask}, {2, Step::Ask}, {3, Step::Ask}, {4, Step::Ask}},
+         1,
+         20},
+        {"the keep-alive answered", {{0, Step::Ask}, {12, Step::AnswerKeepAlive}}, 1, std::nullopt},
+        {"pushes coming in", {{0, Step::Ask}, {5, Step::Push}}, 0, std::nullopt},
+        {"a push before the request, none after", {{0, Step::Push}, {2, Step::Ask}}, 1, 22},
+        // What was on its way before the link fell silent arrives just after the request left.
+        {"a push just after the request, then nothing", {{0, Step::Ask}, {0.5, Step::Push}}, 1, 20},
+    };
+    ASSERT_TRUE(manager->addPushNetworkListener(listener));
+    constexpr double kStep = 0.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(manager->isConnected());
+        const int opens = connection->opens;
+        const int keepAlives = connection->keepAlivesNow;
+        auto asking = std::make_shared<Recorder>();
+        std::optional<double> resetSeen;
+        size_t next = 0;
+        for (double t = 0; t <= 40 && !resetSeen; t += kStep) {
+            if (t > 0) advance(kStep);
+            while (pf::RunLoop::current().runOnce()) {
+            }
+            if (connection->opens != opens) {
+                resetSeen = t;
+                break;
+            }
+            for (; next < c.steps.size() && c.steps[next].at <= t; ++next) {
+                switch (c.steps[next].what) {
+                    case Step::Ask:
+                        manager->postEvent_Delegate(request(), asking);
+                        break;
+                    case Step::Push:
+                        manager->onNetRecv_withHead(push, 1);
+                        break;
+                    case Step::AnswerKeepAlive:
+                        manager->onNetRecv_withHead(keepAlive, 1);
+                        break;
+                }
+            }
+        }
+        EXPECT_EQ(resetSeen, c.resetAt);
+        EXPECT_EQ(connection->keepAlivesNow - keepAlives, c.keepAlives);
+        EXPECT_FALSE(manager->awaitsKeepAliveForTesting());
+        // Every request heard its end once.
+        size_t asked = 0;
+        for (const Step& step : c.steps) asked += step.what == Step::Ask ? 1 : 0;
+        EXPECT_EQ(asking->events.size(), asked);
+        for (const auto& e : asking->events) EXPECT_EQ(e->getErrorNO(), -102);
+    }
 }
 
 // The deadline is the manager's answer time-out, and a second at the least.
