@@ -19,10 +19,19 @@ namespace pf::net {
 
 namespace {
 
+// The TLS server's word that it does not take the client's certificate, or the lack of one.
+bool certificateRefused(const GError* error) {
+    return error && g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_CERTIFICATE_REQUIRED);
+}
+
 StreamError errorFrom(const GError* error, const std::string& what) {
     StreamError result;
     result.kind = StreamErrorKind::Other;
     result.message = what + ": " + (error ? error->message : "unknown error");
+    if (certificateRefused(error)) {
+        result.kind = StreamErrorKind::CertificateRefused;
+        return result;
+    }
     if (!error || error->domain != G_IO_ERROR) return result;
     switch (error->code) {
         case G_IO_ERROR_CONNECTION_REFUSED:
@@ -442,7 +451,8 @@ private:
             self->settings_->peerName.empty() ? self->host_ : self->settings_->peerName;
         if (!done) {
             StreamError failure;
-            failure.kind = StreamErrorKind::Other;
+            failure.kind = certificateRefused(error) ? StreamErrorKind::CertificateRefused
+                                                     : StreamErrorKind::Other;
             GTlsCertificateFlags refused;
             std::string note;
             {

@@ -33,6 +33,9 @@ enum class StreamErrorKind {
     NetworkUnreachable,
     NoBufferSpace,
     ConnectionRefused,
+    // The TLS server refused the client's certificate, or its lack of one: in the handshake, or
+    // (TLS 1.3) at the first read or write after a handshake the client took as done.
+    CertificateRefused,
     Other
 };
 

@@ -26,7 +26,7 @@ public:
     // Bytes as they arrived (not cut into frames); withHead is always 1.
     virtual void onNetRecv_withHead(const pf::Bytes& data, int withHead) = 0;
     // 0 opened, 1 an HTTP request failed, 3 the open failed, 4 not connected, 5 another output
-    // error.
+    // error, 6 the TLS server refused the connection.
     virtual void onNetEvent(int event) = 0;
     // The connection sent its keep-alive frame, which the server answers: a receiver that
     // watches the connection's liveness expects that answer.
@@ -49,6 +49,10 @@ public:
         kEventOpenFailed = 3,
         kEventNotConnected = 4,
         kEventOutputError = 5,
+        // The TLS server refused the connection once the handshake was done: it turned down the
+        // client's certificate (or its lack of one), or ended the connection before it answered
+        // anything. Trying again the same way meets the same refusal.
+        kEventRefused = 6,
     };
     // Settings: the password of the client certificate (a deployment's value), and a PEM file of
     // roots trusted besides the system's.

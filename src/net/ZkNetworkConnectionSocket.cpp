@@ -71,6 +71,7 @@ bool ZkNetworkConnectionSocket::openConnection_host_port(int type, const std::st
         return false;
     }
     established_ = true;
+    answered_ = false;
     timeCMMPacketCreate();
     notify(kEventOpened);
     return true;
@@ -179,12 +180,12 @@ void ZkNetworkConnectionSocket::stream_handleEvent(pf::net::Stream& stream, int 
                 break;
             case pf::net::kStreamEventEndEncountered:
                 // The server closed the connection: it is lost now, not at the next write.
-                notify(kEventNotConnected);
+                notify(endEvent(StreamErrorKind::None));
                 break;
             case pf::net::kStreamEventErrorOccurred:
                 // A reset loses the connection as an end does, and the writes that would find
                 // out may be minutes away. During the open, waitForOpen judges the error.
-                if (established_) notify(kEventNotConnected);
+                if (established_) notify(endEvent(input_->streamError().kind));
                 break;
             default:
                 break;
@@ -192,8 +193,23 @@ void ZkNetworkConnectionSocket::stream_handleEvent(pf::net::Stream& stream, int 
     }
 }
 
+int ZkNetworkConnectionSocket::endEvent(StreamErrorKind kind) const {
+    // A TLS server that ends the connection before it said anything at all over it has refused
+    // it (a client certificate it does not take may end it so, without a word of why): told as a
+    // connection that could not be made, not as one that was lost and may be made again.
+    if (kind == StreamErrorKind::CertificateRefused || (secured() && !answered_))
+        return kEventRefused;
+    return kEventNotConnected;
+}
+
 void ZkNetworkConnectionSocket::outputFailed() {
-    switch (output_->streamError().kind) {
+    const StreamErrorKind kind = output_->streamError().kind;
+    // During the open, waitForOpen judges every error.
+    if (kind == StreamErrorKind::CertificateRefused) {
+        if (established_) notify(kEventRefused);
+        return;
+    }
+    switch (kind) {
         // Passing conditions; an open that meets them fails on its own.
         case StreamErrorKind::NetworkUnreachable:
         case StreamErrorKind::NoBufferSpace:
@@ -216,6 +232,7 @@ void ZkNetworkConnectionSocket::readAvailable() {
         if (n <= 0) break;
         block.insert(block.end(), chunk, chunk + std::min(static_cast<size_t>(n), sizeof chunk));
     }
+    if (!block.empty()) answered_ = true;
     if (auto delegate = delegate_.lock()) delegate->onNetRecv_withHead(block, 1);
 }
 

@@ -62,6 +62,8 @@ protected:
     // Called when a stream reports that it opened; the TLS connection secures the pair here.
     virtual void inputStreamCompleted() {}
     virtual void outStreamCompleted() {}
+    // Whether the pair runs TLS, whose server can refuse a connection after the handshake.
+    virtual bool secured() const { return false; }
 
     pf::net::InputStream* inputStream() const { return input_.get(); }
     pf::net::OutputStream* outputStream() const { return output_.get(); }
@@ -74,6 +76,8 @@ private:
     void writePending();
     void readAvailable();
     void outputFailed();
+    // What the end of an opened connection is: a refusal, or a loss.
+    int endEvent(pf::net::StreamErrorKind kind) const;
     void sendKeepAlive();
     void closeStreams();
     void notify(int event);
@@ -87,6 +91,8 @@ private:
     int outputLastEvent_ = pf::net::kStreamEventNone;
     // The streams' open succeeded: from then on an input error is a lost connection.
     bool established_ = false;
+    // Bytes came in since the open: the server answered over this connection.
+    bool answered_ = false;
     std::string host_;
     pf::Bytes pending_;
     // Senders on other threads set it too.
@@ -107,6 +113,7 @@ public:
 protected:
     void inputStreamCompleted() override;
     void outStreamCompleted() override;
+    bool secured() const override { return true; }
 
 private:
     void secure(pf::net::Stream* stream);

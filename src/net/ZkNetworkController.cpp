@@ -164,6 +164,9 @@ public:
     void onClose(ZkNetworkManager& sender) override {
         if (auto c = controller_.lock()) c->onClose(sender);
     }
+    void onRefused(ZkNetworkManager& sender) override {
+        if (auto c = controller_.lock()) c->onRefused(sender);
+    }
     void onConnectFail(ZkNetworkManager& sender) override {
         if (auto c = controller_.lock()) c->onConnectFail(sender);
     }
@@ -408,9 +411,9 @@ bool ZkNetworkController::sendSSLRequest_Delegate(
     return postWithListener(managerSSL_, event, listener);
 }
 
-void ZkNetworkController::sendConnectAuthentication_type(
+int32_t ZkNetworkController::sendConnectAuthentication_type(
     const std::shared_ptr<ZkNetworkListener>& listener, int type) {
-    if (type != 1 && type != 2) return;
+    if (type != 1 && type != 2) return 0;
     auto self = getInstance();
     auto event = ZkNetEvent::initWithData_FuncId_DataBuf(0, kAuthenticationFunctionId, nullptr);
     event->setClientVersionValue(ZkConfigration::readConfigTextWithKey(kKeyClientVersion));
@@ -424,6 +427,7 @@ void ZkNetworkController::sendConnectAuthentication_type(
     } else {
         self->sendSSLRequest_Delegate(event, listener);
     }
+    return event->getEventID();
 }
 
 void ZkNetworkController::cancelRequest_Delegate(
@@ -590,6 +594,12 @@ void ZkNetworkController::onConnectFail(ZkNetworkManager& sender) {
 
 void ZkNetworkController::onClose(ZkNetworkManager& sender) {
     if (auto ssl = isSSLManager(sender)) setMark(*ssl, false, false);
+}
+
+void ZkNetworkController::onRefused(ZkNetworkManager& sender) {
+    // Down, but not told as a loss: the status view would only meet the refusal again, and the
+    // request that made the connection has heard why.
+    if (auto ssl = isSSLManager(sender)) (*ssl ? SSLConnected_ : TCPConnected_) = false;
 }
 
 void ZkNetworkController::onStatusChange_sender(int status, ZkNetworkManager& sender) {

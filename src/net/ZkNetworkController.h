@@ -108,9 +108,11 @@ public:
     static bool sendRequest_Delegate_connType(const std::shared_ptr<ZkNetEvent>& event,
                                               const std::shared_ptr<ZkNetworkListener>& listener,
                                               int connType);
-    // Type 1 over TCP, 2 over TLS, anything else sends nothing. The result is not reported.
-    static void sendConnectAuthentication_type(const std::shared_ptr<ZkNetworkListener>& listener,
-                                               int type);
+    // Type 1 over TCP, 2 over TLS, anything else sends nothing (and answers 0). The result is not
+    // reported; the answer is the request's event id, which a failure standing in for its answer
+    // carries back.
+    static int32_t sendConnectAuthentication_type(
+        const std::shared_ptr<ZkNetworkListener>& listener, int type);
     // Drops the listener's pending entry with event id 0 on both managers; event unused.
     static void cancelRequest_Delegate(const std::shared_ptr<ZkNetEvent>& event,
                                        const std::shared_ptr<ZkNetworkListener>& listener);
@@ -212,6 +214,7 @@ public:
 
     void onConnect_sender(bool connected, ZkNetworkManager& sender) override;
     void onClose(ZkNetworkManager& sender) override;
+    void onRefused(ZkNetworkManager& sender) override;
     void onConnectFail(ZkNetworkManager& sender) override;
     void onStatusChange_sender(int status, ZkNetworkManager& sender) override;
 

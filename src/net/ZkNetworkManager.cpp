@@ -249,6 +249,10 @@ bool ZkNetworkManager::establishReConnect() {
 }
 
 void ZkNetworkManager::terminateConnect() {
+    terminate(false);
+}
+
+void ZkNetworkManager::terminate(bool refused) {
     connected_ = false;
     stopDeadlines();
     auto connection = this->connection();
@@ -260,7 +264,7 @@ void ZkNetworkManager::terminateConnect() {
     }
     // Closing may wait for the connection's thread; the caller does not. An open made since
     // replaced the streams itself, and this close would only take the new ones away.
-    std::thread([connection, weak, opens] {
+    std::thread([connection, weak, opens, refused] {
         auto manager = weak.lock();
         if (!manager) {
             if (connection) connection->closeConnection();
@@ -269,7 +273,13 @@ void ZkNetworkManager::terminateConnect() {
         std::lock_guard guard(manager->closeLock_);
         if (manager->opens_ != opens) return;
         if (connection) connection->closeConnection();
-        if (auto delegate = manager->statusdelegate()) delegate->onClose(*manager);
+        if (auto delegate = manager->statusdelegate()) {
+            if (refused) {
+                delegate->onRefused(*manager);
+            } else {
+                delegate->onClose(*manager);
+            }
+        }
     }).detach();
 }
 
@@ -668,8 +678,8 @@ void ZkNetworkManager::notifyAllPending(int errorNo, const char* text) {
     }
 }
 
-void ZkNetworkManager::clearWithError(int errorNo, const char* text) {
-    terminateConnect();
+void ZkNetworkManager::clearWithError(int errorNo, const char* text, bool refused) {
+    terminate(refused);
     pf::Bytes().swap(buffer_);
     bufferOffset_ = 0;
     notifyAllPending(errorNo, text);
@@ -767,6 +777,11 @@ void ZkNetworkManager::onNetEvent(int event) {
             break;
         case ZkNetworkConnection::kEventOutputError:
             clearWithError(kErrorTimeOut, kTextNoAnswer);
+            break;
+        case ZkNetworkConnection::kEventRefused:
+            // The requests that waited hear why; the same attempt again meets the same refusal,
+            // so the manager does not make it by itself.
+            clearWithError(kErrorTimeOut, kTextRefused, true);
             break;
         default:
             break;

@@ -61,6 +61,9 @@ public:
     static constexpr const char* kTextBadData = "连接超时";
     static constexpr const char* kTextSendFailed = "数据发送失败";
     static constexpr const char* kTextUnreachable = "手机网络不可用";
+    // A TLS server that refused the connection after its handshake, as the failed open of one is
+    // told.
+    static constexpr const char* kTextRefused = "网络交易连接创建失败，请稍候重试";
     // An answer whose frame was sound but whose message did not read whole.
     static constexpr const char* kTextBadAnswer = "服务器应答数据有误";
 
@@ -217,7 +220,9 @@ private:
     void armDeadline(std::shared_ptr<pf::Timer>& slot);
     void stopDeadline(std::shared_ptr<pf::Timer>& slot);
     void stopDeadlines();
-    void clearWithError(int errorNo, const char* text);
+    // Closes, and tells the delegate of the close, or of the refusal that made it.
+    void terminate(bool refused);
+    void clearWithError(int errorNo, const char* text, bool refused = false);
     void notifyAllPending(int errorNo, const char* text);
     // The event that stands in for a request's answer: it names the request by its event id and
     // its sender id (0: none), so that a page sees the end of every request it made.

@@ -10,6 +10,7 @@
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkListener.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Object.h"
 
 namespace pf {
@@ -73,7 +74,8 @@ public:
     static constexpr const char* kTextDisconnected = "网络连接已断开,请重新连接";
     static constexpr const char* kTextConnecting = "正在连接网络";
     static constexpr const char* kTextConnect = "连接";
-    static constexpr const char* kTextSSLConnectFailed = "网络交易连接创建失败，请稍候重试";
+    // The trade connection could not be made: its open failed, or its server refused it.
+    static constexpr const char* kTextSSLConnectFailed = ZkNetworkManager::kTextRefused;
     static constexpr const char* kTextSSLAuthFailed = "网络交易连接认证失败，请稍候重试";
 
     // Builds the panel and registers for the messages 5601 to 5609.

@@ -253,6 +253,7 @@ TEST_F(ZkNetworkConnectionTest, OutputErrorsAreReportedByKindAndPassingOnesIgnor
         {StreamErrorKind::NetworkUnreachable, {}},
         {StreamErrorKind::NoBufferSpace, {}},
         {StreamErrorKind::NotConnected, {ZkNetworkConnection::kEventNotConnected}},
+        {StreamErrorKind::CertificateRefused, {ZkNetworkConnection::kEventRefused}},
         {StreamErrorKind::Other, {ZkNetworkConnection::kEventOutputError}},
     };
     for (const Case& c : cases) {
@@ -291,6 +292,10 @@ TEST_F(ZkNetworkConnectionTest, AnInputErrorLosesAnOpenedConnectionAndFailsAnOpe
          true,
          StreamErrorKind::Other,
          {ZkNetworkConnection::kEventOpenFailed}},
+        {"the client certificate refused after the open",
+         false,
+         StreamErrorKind::CertificateRefused,
+         {ZkNetworkConnection::kEventOpened, ZkNetworkConnection::kEventRefused}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,6 +487,8 @@ protected:
 
 // A server that resets an opened connection, instead of an answer or while the connection is
 // idle after one, loses it at once, as a server that closes it does: once, over either transport.
+// A TLS server that ends the connection before it said anything over it has refused it, and that
+// is told instead: a client certificate it does not take may end it so, without a word of why.
 TEST_F(ZkNetworkConnectionLoopbackTest, AResetOfAnOpenedConnectionIsToldAtOnceLikeAClose) {
     struct Case {
         const char* name;
@@ -495,16 +502,18 @@ TEST_F(ZkNetworkConnectionLoopbackTest, AResetOfAnOpenedConnectionIsToldAtOnceLi
          true},
         {"TCP: closed while idle", ZkNetworkConnection::kTypeSocket, sim::Fault::closeLater(0.05),
          true},
-        {"TLS: reset instead of the answer", ZkNetworkConnection::kTypeSSL, sim::Fault::reset(),
-         false},
+        {"TLS: reset instead of the first answer", ZkNetworkConnection::kTypeSSL,
+         sim::Fault::reset(), false},
         {"TLS: reset while idle", ZkNetworkConnection::kTypeSSL, sim::Fault::resetLater(0.05),
          true},
         {"TLS: closed while idle", ZkNetworkConnection::kTypeSSL, sim::Fault::closeLater(0.05),
          true},
     };
-    const std::vector<int> lost = {ZkNetworkConnection::kEventOpened,
-                                   ZkNetworkConnection::kEventNotConnected};
     for (const Case& c : cases) {
+        const int end = c.type == ZkNetworkConnection::kTypeSSL && !c.answered
+                            ? ZkNetworkConnection::kEventRefused
+                            : ZkNetworkConnection::kEventNotConnected;
+        const std::vector<int> lost = {ZkNetworkConnection::kEventOpened, end};
         SCOPED_TRACE(c.name);
         delegate->events.clear();
         delegate->blocks.clear();
@@ -514,9 +523,8 @@ TEST_F(ZkNetworkConnectionLoopbackTest, AResetOfAnOpenedConnectionIsToldAtOnceLi
                                                          std::to_string(portOf(c.type))));
         const pf::Bytes frame = request();
         connection->send_length(frame.data(), frame.size());
-        EXPECT_TRUE(zktest::pumpMainLoop([&] {
-            return told(ZkNetworkConnection::kEventNotConnected);
-        })) << ::testing::PrintToString(delegate->events);
+        EXPECT_TRUE(zktest::pumpMainLoop([&] { return told(end); }))
+            << ::testing::PrintToString(delegate->events);
         // Told once: nothing more comes of the same loss.
         zktest::pumpMainLoop([] { return false; }, 0.2);
         EXPECT_EQ(delegate->events, lost);

@@ -82,11 +82,13 @@ class StatusRecorder : public ZkNetworkStatus {
 public:
     void onConnectFail(ZkNetworkManager&) override { ++fails; }
     void onClose(ZkNetworkManager&) override { ++closes; }
+    void onRefused(ZkNetworkManager&) override { ++refusals; }
     void onStatusChange_sender(int status, ZkNetworkManager&) override {
         statuses.push_back(status);
     }
     int fails = 0;
     std::atomic<int> closes = 0;  // told from the closing thread
+    std::atomic<int> refusals = 0;
     std::vector<int> statuses;
 };
 
@@ -883,11 +885,15 @@ TEST_F(ZkNetworkManagerTest, ALostConnectionFailsItsWaitingRequestsAtOnce) {
         int event;
         bool manual;
         bool reopens;
+        const char* told = "无法连接到服务器，请检查网络是否畅通";
     } cases[] = {
         {"closed by the server", ZkNetworkConnection::kEventNotConnected, false, true},
         {"closed by the server, manual retry", ZkNetworkConnection::kEventNotConnected, true,
          false},
         {"an output error", ZkNetworkConnection::kEventOutputError, false, false},
+        // Never made again by the manager itself: the same attempt meets the same refusal.
+        {"refused by the server", ZkNetworkConnection::kEventRefused, false, false,
+         "网络交易连接创建失败，请稍候重试"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -898,6 +904,7 @@ TEST_F(ZkNetworkManagerTest, ALostConnectionFailsItsWaitingRequestsAtOnce) {
         manager->onKeepAliveSent();
         const int opens = connection->opens;
         const int closes = status->closes;
+        const int refusals = status->refusals;
         auto waiting = std::make_shared<Recorder>();
         manager->postEvent_Delegate(request(), waiting);
         manager->postEvent_Delegate(request(), waiting);
@@ -905,13 +912,17 @@ TEST_F(ZkNetworkManagerTest, ALostConnectionFailsItsWaitingRequestsAtOnce) {
         ASSERT_EQ(waiting->events.size(), 2u);
         for (const auto& e : waiting->events) {
             EXPECT_EQ(e->getErrorNO(), -102);
-            EXPECT_EQ(e->getErrorInfo(), "无法连接到服务器，请检查网络是否畅通");
+            EXPECT_EQ(e->getErrorInfo(), c.told);
         }
         EXPECT_EQ(manager->pendingCountForTesting(), 0u);
         EXPECT_FALSE(manager->awaitsKeepAliveForTesting());
         EXPECT_EQ(connection->opens, opens + (c.reopens ? 1 : 0));
         EXPECT_EQ(manager->isConnected(), c.reopens);
-        if (!c.reopens) {
+        if (c.event == ZkNetworkConnection::kEventRefused) {
+            // The delegate hears of the refusal, not of a loss to repair.
+            EXPECT_TRUE(zktest::pumpMainLoop([&] { return status->refusals > refusals; }));
+            EXPECT_EQ(status->closes, closes);
+        } else if (!c.reopens) {
             EXPECT_TRUE(zktest::pumpMainLoop([&] { return status->closes > closes; }));
         }
     }

@@ -161,7 +161,15 @@ struct ZkTradeLoginPage::AuthWait {
     std::optional<double> parkedUntil;
     // A display asked for it: passing marks the session's TLS connection up.
     bool forDisplay = false;
+    // Under the condition's lock: the authentication request's event id, stored before the wait.
+    int32_t eventId = 0;
 
+    // Whether a failure stands in for the authentication's answer (a connection refused, lost or
+    // timed out under it), on the main thread: the worker stores the id before it waits.
+    bool failsTheAuthentication(const ZkNetEvent& failure) {
+        std::lock_guard guard(condition);
+        return eventId != 0 && failure.getEventID() == eventId;
+    }
     // The answer, on the main thread: wakes the worker.
     void answer(bool passed) {
         (passed ? authentication : refused) = true;
@@ -1227,6 +1235,10 @@ void ZkTradeLoginPage::_connectAndAuthenticate(std::shared_ptr<ZkNetEvent> waiti
 void ZkTradeLoginPage::_startAuthentication() {
     auth_->authentication = false;
     auth_->refused = false;
+    {
+        std::lock_guard guard(auth_->condition);
+        auth_->eventId = 0;
+    }
     std::weak_ptr<ZkTradeLoginPage> weak = self();
     std::shared_ptr<ZkNetworkListener> listener = self();
     auto wait = auth_;
@@ -1235,7 +1247,7 @@ void ZkTradeLoginPage::_startAuthentication() {
     // the verdict back to the main thread.
     std::thread([wait, weak, listener]() mutable {
         wait->condition.lock();
-        ZkNetworkController::sendConnectAuthentication_type(listener, 2);
+        wait->eventId = ZkNetworkController::sendConnectAuthentication_type(listener, 2);
         // The page is let go on the main thread, never here.
         pf::RunLoop::performOnMain([page = std::move(listener)] {});
         if (!wait->authentication && !wait->refused) {
@@ -1297,8 +1309,13 @@ bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         _newCheckCode();
         const std::string info = event->getErrorInfo();
         ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
-        if (event->getFunctionId() == ZkNetworkController::kAuthenticationFunctionId)
-            auth_->answer(false);
+        // The authentication's failure, or a failure in place of its answer, ends its wait: what
+        // was told here is all the customer hears of it.
+        const bool authentication =
+            event->getFunctionId() == ZkNetworkController::kAuthenticationFunctionId ||
+            (pf::RunLoop::isMainThread() && auth_->underWay &&
+             auth_->failsTheAuthentication(*event));
+        if (authentication) auth_->answer(false);
         return true;
     }
     if (event->getFunctionId() == ZkNetworkController::kAuthenticationFunctionId) {

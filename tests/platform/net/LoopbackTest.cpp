@@ -747,6 +747,28 @@ TEST_F(TlsStreamTest, AServerThatRequiresAClientCertificateAcceptsOnlyTheIdentit
     EXPECT_TRUE(anonymous->received.empty());
 }
 
+// A server that wants a certificate the client has not got says so in an alert: the stream that
+// meets it tells the refusal as such, in the handshake or at the first read or write after it.
+// (A server that turns a certificate down may end the connection without a word of why; the
+// transport above tells that from what came before.)
+TEST_F(TlsStreamTest, AClientCertificateWantedIsToldAsARefusalOnTheStreamThatMeetsIt) {
+    LoopbackServer server(
+        LoopbackServer::echo,
+        LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), path("ca.pem")});
+    TlsSettings settings{nullptr, "127.0.0.1", path("ca.pem")};
+    auto client = Client::connect("127.0.0.1", server.port(), settings);
+    ASSERT_TRUE(runUntil([&] { return client->ready() || client->failed(); }));
+    if (client->ready()) {
+        client->send({'n', 'o'});
+        ASSERT_TRUE(runUntil([&] { return client->failed(); }));
+    }
+    const StreamError input = client->pair.input->streamError();
+    const StreamError output = client->pair.output->streamError();
+    EXPECT_TRUE(input.kind == StreamErrorKind::CertificateRefused ||
+                output.kind == StreamErrorKind::CertificateRefused)
+        << input.message << " / " << output.message;
+}
+
 // A pair to the server, as the transport opens it, whose first look for bytes (when the output
 // first tells of space) comes only once what the server sent right after the handshake is in the
 // client's socket: the loop stops as soon as the handshake is done, the space not told yet, until
