@@ -9,7 +9,10 @@ namespace pf::detail {
 // (the run loop is woken on every advance). Used by timers and by the run loop's own deadlines.
 struct ClockSourceHandle;
 
-ClockSourceHandle* clockSourceCreate(void* context, double fireDate, std::function<bool()> onFire);
+// `onGone`, when given, runs once when the source is destroyed: by clockSourceDestroy, or by its
+// loop ending with the source still attached.
+ClockSourceHandle* clockSourceCreate(void* context, double fireDate, std::function<bool()> onFire,
+                                     std::function<void()> onGone = {});
 void clockSourceSetFireDate(ClockSourceHandle* source, double fireDate);
 // The same without waking the loop: only for the thread that runs the source's loop, which reads
 // the new date before it next waits.

@@ -90,14 +90,32 @@ void clockFinalize(GSource* source) {
 GSourceFuncs kClockFuncs = {clockPrepare,  clockCheck, clockDispatch,
                             clockFinalize, nullptr,    nullptr};
 
+// The source's callback slot is used only for its destroy notification; dispatch never calls it.
+gboolean unusedCallback(gpointer) {
+    return G_SOURCE_REMOVE;
+}
+
+void runOnGone(gpointer data) {
+    auto* onGone = static_cast<std::function<void()>*>(data);
+    (*onGone)();
+    delete onGone;
+}
+
 }  // namespace
 
-ClockSourceHandle* clockSourceCreate(void* context, double fireDate, std::function<bool()> onFire) {
+ClockSourceHandle* clockSourceCreate(void* context, double fireDate, std::function<bool()> onFire,
+                                     std::function<void()> onGone) {
     GSource* source = g_source_new(&kClockFuncs, sizeof(ClockSourceHandle));
     auto* s = reinterpret_cast<ClockSourceHandle*>(source);
     s->mutex = new std::mutex;
     s->fireDate = fireDate;
     s->onFire = new std::function<bool()>(std::move(onFire));
+    // GLib drops a source's callback data when the source is destroyed, also when its context
+    // goes with the source still attached: the one moment an owner can learn of the latter.
+    if (onGone) {
+        g_source_set_callback(source, unusedCallback, new std::function<void()>(std::move(onGone)),
+                              runOnGone);
+    }
     g_source_set_name(source, "pf-clock");
     g_source_attach(source, ctx(context));
     return s;

@@ -34,8 +34,14 @@ std::shared_ptr<Timer> Timer::scheduledOn(RunLoop& loop, double interval, bool r
     std::lock_guard lock(timer->mutex_);
     timer->selfWhileScheduled_ = timer;
     Timer* raw = timer.get();
-    timer->source_ =
-        detail::clockSourceCreate(loop.nativeContext(), first, [raw] { return raw->onFireDate(); });
+    std::weak_ptr<Timer> weak = timer;
+    // A loop that ends (its thread returning) with the timer scheduled takes the timer with it:
+    // it would never fire again, and its callback's captures would be held for ever.
+    timer->source_ = detail::clockSourceCreate(
+        loop.nativeContext(), first, [raw] { return raw->onFireDate(); },
+        [weak] {
+            if (auto gone = weak.lock()) gone->invalidate();
+        });
     return timer;
 }
 

@@ -15,8 +15,8 @@ struct ClockSourceHandle;
 }
 
 // A timer on a run loop, driven by pf::Clock. The loop keeps a scheduled timer alive until it is
-// invalidated (a one-shot timer invalidates itself after firing). Lives on its loop's thread;
-// invalidate() may be called from any thread.
+// invalidated (a one-shot timer invalidates itself after firing) or the loop itself ends. Lives on
+// its loop's thread; invalidate() may be called from any thread.
 class Timer : public Object {
 public:
     using Callback = std::function<void(Timer&)>;

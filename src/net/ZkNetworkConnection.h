@@ -51,7 +51,8 @@ public:
         kEventOutputError = 5,
         // The TLS server refused the connection once the handshake was done: it turned down the
         // client's certificate (or its lack of one), or ended the connection before it answered
-        // anything. Trying again the same way meets the same refusal.
+        // anything. Told in place of the failed open when it comes during the open. Trying again
+        // the same way meets the same refusal.
         kEventRefused = 6,
     };
     // Settings: the password of the client certificate (a deployment's value), and a PEM file of

@@ -66,8 +66,9 @@ bool ZkNetworkConnectionSocket::openConnection_host_port(int type, const std::st
     output_->open();
 
     if (!waitForOpen(loop)) {
+        const bool refused = refusedInTheOpen();
         closeStreams();
-        notify(kEventOpenFailed);
+        notify(refused ? kEventRefused : kEventOpenFailed);
         return false;
     }
     established_ = true;
@@ -191,6 +192,22 @@ void ZkNetworkConnectionSocket::stream_handleEvent(pf::net::Stream& stream, int 
                 break;
         }
     }
+}
+
+bool ZkNetworkConnectionSocket::refusedInTheOpen() const {
+    if (!secured()) return false;
+    auto kindOf = [](const auto& stream) {
+        return stream ? stream->streamError().kind : StreamErrorKind::None;
+    };
+    if (kindOf(input_) == StreamErrorKind::CertificateRefused ||
+        kindOf(output_) == StreamErrorKind::CertificateRefused)
+        return true;
+    // The handshake was done (the output has space), and the input ended or failed before the
+    // open could be told: the server's refusal just after it, as one of a client certificate it
+    // does not take, which says nothing of why.
+    return outputLastEvent_ == pf::net::kStreamEventHasSpaceAvailable &&
+           (inputLastEvent_ == pf::net::kStreamEventErrorOccurred ||
+            inputLastEvent_ == pf::net::kStreamEventEndEncountered);
 }
 
 int ZkNetworkConnectionSocket::endEvent(StreamErrorKind kind) const {

@@ -78,6 +78,8 @@ private:
     void outputFailed();
     // What the end of an opened connection is: a refusal, or a loss.
     int endEvent(pf::net::StreamErrorKind kind) const;
+    // Whether an open that failed was refused by a TLS server once its handshake was done.
+    bool refusedInTheOpen() const;
     void sendKeepAlive();
     void closeStreams();
     void notify(int event);

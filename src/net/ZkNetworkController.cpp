@@ -401,14 +401,23 @@ bool ZkNetworkController::sendRequest_Delegate_connType(
 
 bool ZkNetworkController::sendTCPRequest_Delegate(
     const std::shared_ptr<ZkNetEvent>& event, const std::shared_ptr<ZkNetworkListener>& listener) {
-    if (!event || !TCPConnected_) return false;
-    return postWithListener(managerTCP_, event, listener);
+    return sendWhileUp(TCPConnected_, managerTCP_, event, listener);
 }
 
 bool ZkNetworkController::sendSSLRequest_Delegate(
     const std::shared_ptr<ZkNetEvent>& event, const std::shared_ptr<ZkNetworkListener>& listener) {
-    if (!event || !SSLConnected_) return false;
-    return postWithListener(managerSSL_, event, listener);
+    return sendWhileUp(SSLConnected_, managerSSL_, event, listener);
+}
+
+bool ZkNetworkController::sendWhileUp(bool up, const std::shared_ptr<ZkNetworkManager>& manager,
+                                      const std::shared_ptr<ZkNetEvent>& event,
+                                      const std::shared_ptr<ZkNetworkListener>& listener) {
+    if (!event) return false;
+    if (up) return postWithListener(manager, event, listener);
+    // Down because its server refused it: the manager tells the request so, which would
+    // otherwise wait for an answer that cannot come.
+    if (manager->refusedStill()) postWithListener(manager, event, listener);
+    return false;
 }
 
 int32_t ZkNetworkController::sendConnectAuthentication_type(
@@ -597,8 +606,9 @@ void ZkNetworkController::onClose(ZkNetworkManager& sender) {
 }
 
 void ZkNetworkController::onRefused(ZkNetworkManager& sender) {
-    // Down, but not told as a loss: the status view would only meet the refusal again, and the
-    // request that made the connection has heard why.
+    // Down before the close is told, which then changes nothing and tells no loss: the status
+    // view would only meet the refusal again, and the request that made the connection has
+    // heard why.
     if (auto ssl = isSSLManager(sender)) (*ssl ? SSLConnected_ : TCPConnected_) = false;
 }
 

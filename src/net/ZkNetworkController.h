@@ -241,6 +241,10 @@ private:
     bool postWithListener(const std::shared_ptr<ZkNetworkManager>& manager,
                           const std::shared_ptr<ZkNetEvent>& event,
                           const std::shared_ptr<ZkNetworkListener>& listener);
+    // Sends over a connection whose mark is up; one down sends nothing.
+    bool sendWhileUp(bool up, const std::shared_ptr<ZkNetworkManager>& manager,
+                     const std::shared_ptr<ZkNetEvent>& event,
+                     const std::shared_ptr<ZkNetworkListener>& listener);
     void dropForwarder(const Forwarder* forwarder);
     void removeForwarders(const ZkNetworkListener* listener, std::optional<int32_t> eventId);
     void tellStatus(uint32_t number);

@@ -89,10 +89,10 @@ public:
     }
     virtual void onConnect(bool connected) { (void)connected; }
     virtual void onClose(ZkNetworkManager& sender) { (void)sender; }
-    // The connection was closed because its server refused it once made (a TLS server that turned
-    // the client's certificate down): closed as after onClose, but no loss to repair, since the
-    // same attempt meets the same refusal. Told as a close unless the delegate says otherwise.
-    virtual void onRefused(ZkNetworkManager& sender) { onClose(sender); }
+    // The server refused the connection once made (a TLS server that turned the client's
+    // certificate down): told before anything else hears of it, and followed by onClose as the
+    // connection closes. That close is no loss to repair: the same attempt meets the same refusal.
+    virtual void onRefused(ZkNetworkManager& sender) { (void)sender; }
     virtual void onConnectFail(ZkNetworkManager& sender) { (void)sender; }
     // 0 not reachable, 1 by a local network, 2 by mobile data.
     virtual void onStatusChange_sender(int status, ZkNetworkManager& sender) {

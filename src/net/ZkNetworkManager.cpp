@@ -43,6 +43,8 @@ ZkNetworkManager::~ZkNetworkManager() {
     }
     if (timerThread_.joinable()) timerThread_.join();
     if (reachability_) reachability_->stopNotifier();
+    // Its deadlines may sit on another thread's loop, which would keep them until they fire.
+    stopDeadlines();
 }
 
 std::shared_ptr<ZkNetworkManager> ZkNetworkManager::init() {
@@ -224,6 +226,7 @@ bool ZkNetworkManager::openOnce() {
     if (!connection) return false;
     stopDeadlines();
     probeOnItsWay_ = false;
+    refused_ = false;
     {
         std::lock_guard guard(closeLock_);
         ++opens_;
@@ -249,10 +252,6 @@ bool ZkNetworkManager::establishReConnect() {
 }
 
 void ZkNetworkManager::terminateConnect() {
-    terminate(false);
-}
-
-void ZkNetworkManager::terminate(bool refused) {
     connected_ = false;
     stopDeadlines();
     auto connection = this->connection();
@@ -264,7 +263,7 @@ void ZkNetworkManager::terminate(bool refused) {
     }
     // Closing may wait for the connection's thread; the caller does not. An open made since
     // replaced the streams itself, and this close would only take the new ones away.
-    std::thread([connection, weak, opens, refused] {
+    std::thread([connection, weak, opens] {
         auto manager = weak.lock();
         if (!manager) {
             if (connection) connection->closeConnection();
@@ -273,13 +272,7 @@ void ZkNetworkManager::terminate(bool refused) {
         std::lock_guard guard(manager->closeLock_);
         if (manager->opens_ != opens) return;
         if (connection) connection->closeConnection();
-        if (auto delegate = manager->statusdelegate()) {
-            if (refused) {
-                delegate->onRefused(*manager);
-            } else {
-                delegate->onClose(*manager);
-            }
-        }
+        if (auto delegate = manager->statusdelegate()) delegate->onClose(*manager);
     }).detach();
 }
 
@@ -378,9 +371,31 @@ bool ZkNetworkManager::preSendJudgement(const std::shared_ptr<ZkNetworkListener>
     return false;
 }
 
+bool ZkNetworkManager::refusedStill() const {
+    return refused_ && !connected_;
+}
+
+void ZkNetworkManager::tellRefused(const ZkNetEvent& event,
+                                   const std::shared_ptr<ZkNetworkListener>& listener) {
+    if (!listener) return;
+    auto failure = errorEvent(kErrorTimeOut, kTextRefused, event.getEventID(), event.getSenderId());
+    std::weak_ptr<ZkNetworkListener> weak = listener;
+    std::shared_ptr<ZkNetworkListener> strong = retainListeners_ ? listener : nullptr;
+    pf::RunLoop::main().post([weak, strong, failure] {
+        if (auto l = weak.lock()) l->onNetResponse(failure);
+    });
+}
+
 void ZkNetworkManager::postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& event,
                                           const std::shared_ptr<ZkNetworkListener>& listener) {
     if (!event) return;
+    // A connection its server refused stays so until it is made again: a request meant for it
+    // hears why, on the main thread as a time-out would, rather than waiting for nothing or
+    // making the refused attempt again.
+    if (refusedStill()) {
+        tellRefused(*event, listener);
+        return;
+    }
     if (!preSendJudgement(listener, event.get())) return;
     if (resetting_) {
         // The connection is being reset after bad data: the request cannot go out now.
@@ -678,8 +693,8 @@ void ZkNetworkManager::notifyAllPending(int errorNo, const char* text) {
     }
 }
 
-void ZkNetworkManager::clearWithError(int errorNo, const char* text, bool refused) {
-    terminate(refused);
+void ZkNetworkManager::clearWithError(int errorNo, const char* text) {
+    terminateConnect();
     pf::Bytes().swap(buffer_);
     bufferOffset_ = 0;
     notifyAllPending(errorNo, text);
@@ -779,9 +794,13 @@ void ZkNetworkManager::onNetEvent(int event) {
             clearWithError(kErrorTimeOut, kTextNoAnswer);
             break;
         case ZkNetworkConnection::kEventRefused:
-            // The requests that waited hear why; the same attempt again meets the same refusal,
-            // so the manager does not make it by itself.
-            clearWithError(kErrorTimeOut, kTextRefused, true);
+            // The delegate hears first, so that the close that follows, and any close the
+            // requests that failed make, is known for no loss to repair. The requests that waited
+            // hear why; the same attempt again meets the same refusal, so the manager does not
+            // make it by itself.
+            refused_ = true;
+            if (auto delegate = statusdelegate()) delegate->onRefused(*this);
+            clearWithError(kErrorTimeOut, kTextRefused);
             break;
         default:
             break;

@@ -121,6 +121,9 @@ public:
     // Sends without expecting an answer.
     void postEvent(const std::shared_ptr<ZkNetEvent>& event);
     void sendNetRequest(const std::shared_ptr<ZkNetEvent>& event) { postEvent(event); }
+    // The server refused the connection, and it was not opened again since: a request meant for
+    // it hears so at once.
+    bool refusedStill() const;
     // Sends and waits for the answer, the time-out or a network failure.
     void postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& event,
                             const std::shared_ptr<ZkNetworkListener>& listener);
@@ -220,9 +223,8 @@ private:
     void armDeadline(std::shared_ptr<pf::Timer>& slot);
     void stopDeadline(std::shared_ptr<pf::Timer>& slot);
     void stopDeadlines();
-    // Closes, and tells the delegate of the close, or of the refusal that made it.
-    void terminate(bool refused);
-    void clearWithError(int errorNo, const char* text, bool refused = false);
+    void clearWithError(int errorNo, const char* text);
+    void tellRefused(const ZkNetEvent& event, const std::shared_ptr<ZkNetworkListener>& listener);
     void notifyAllPending(int errorNo, const char* text);
     // The event that stands in for a request's answer: it names the request by its event id and
     // its sender id (0: none), so that a page sees the end of every request it made.
@@ -278,4 +280,6 @@ private:
     std::atomic<double> lastReceived_ = -std::numeric_limits<double>::infinity();
     // The keep-alive of a connection in doubt is asked for and not yet sent.
     std::atomic<bool> probeOnItsWay_ = false;
+    // The server refused the connection since it was last opened.
+    std::atomic<bool> refused_ = false;
 };

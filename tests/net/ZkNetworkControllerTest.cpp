@@ -187,6 +187,32 @@ TEST_F(ZkNetworkControllerTest, TheConnectAuthenticationCarriesTheClientsPairs) 
     EXPECT_TRUE(listener->events.empty());
 }
 
+// A server that takes only the clients its authority vouches for refuses one without an
+// identity, during the connect or just after it: the authentication sent then hears the refusal
+// at once, whether it went out before the refusal was known or after, when the connection's mark
+// was down already. It never waits for an answer that cannot come.
+TEST_F(ZkNetworkControllerTest, AnAuthenticationOnARefusedConnectionHearsTheRefusal) {
+    server->stop();
+    sim::ServerOptions options;
+    options.dataDir = dir.path("strict");
+    options.requireClientCert = true;
+    std::string error;
+    server = zktest::startLoopbackSite(options, &error);
+    ASSERT_TRUE(server) << error;
+    answer(0, 32);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        ZkNetworkController::connectSSL();
+        auto listener = std::make_shared<Recorder>();
+        const int32_t eventId = ZkNetworkController::sendConnectAuthentication_type(listener, 2);
+        ASSERT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
+        EXPECT_EQ(listener->events[0]->getErrorInfo(), ZkNetworkManager::kTextRefused);
+        EXPECT_EQ(listener->events[0]->getEventID(), eventId);
+        EXPECT_FALSE(ZkNetworkController::isSSLNetWorkAvailableLocal());
+    }
+    EXPECT_FALSE(seen.any());
+}
+
 class ZkNetworkControllerStatusTest : public ControllerFixture {
 protected:
     void SetUp() override {

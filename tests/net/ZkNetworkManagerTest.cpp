@@ -919,10 +919,18 @@ TEST_F(ZkNetworkManagerTest, ALostConnectionFailsItsWaitingRequestsAtOnce) {
         EXPECT_EQ(connection->opens, opens + (c.reopens ? 1 : 0));
         EXPECT_EQ(manager->isConnected(), c.reopens);
         if (c.event == ZkNetworkConnection::kEventRefused) {
-            // The delegate hears of the refusal, not of a loss to repair.
-            EXPECT_TRUE(zktest::pumpMainLoop([&] { return status->refusals > refusals; }));
-            EXPECT_EQ(status->closes, closes);
-        } else if (!c.reopens) {
+            // The delegate hears of the refusal at once, before the close; a request sent before
+            // the connection is made again hears of it too, on the main thread, and does not
+            // make the refused attempt again.
+            EXPECT_EQ(status->refusals, refusals + 1);
+            auto late = std::make_shared<Recorder>();
+            manager->postEvent_Delegate(request(), late);
+            ASSERT_TRUE(zktest::pumpMainLoop([&] { return !late->events.empty(); }));
+            EXPECT_EQ(late->events[0]->getErrorInfo(), c.told);
+            EXPECT_TRUE(late->onMainThread[0]);
+            EXPECT_EQ(connection->opens, opens);
+        }
+        if (!c.reopens) {
             EXPECT_TRUE(zktest::pumpMainLoop([&] { return status->closes > closes; }));
         }
     }

@@ -126,4 +126,21 @@ TEST_F(TimerTest, TimerOnAWorkerLoopFiresThere) {
     EXPECT_TRUE(onWorker);
 }
 
+TEST_F(TimerTest, ATimerLeftOnALoopThatEndsGoesWithIt) {
+    // Scheduled on a worker's loop and never invalidated: when the worker returns, nothing of the
+    // timer or of what its callback holds stays behind.
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> heldWeak = held;
+    std::weak_ptr<pf::Timer> timerWeak;
+    std::thread worker([&, held = std::move(held)]() mutable {
+        auto timer = pf::Timer::scheduled(60.0, false, [held](pf::Timer&) { ++*held; });
+        held.reset();
+        timerWeak = timer;
+        pf::RunLoop::current().runOnce();
+    });
+    worker.join();
+    EXPECT_TRUE(timerWeak.expired());
+    EXPECT_TRUE(heldWeak.expired());
+}
+
 }  // namespace
