@@ -314,6 +314,21 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<std::string> pathInside(const std::string& folder, const std::string& path) {
+    if (folder.empty() || path.empty()) return std::nullopt;
+    std::error_code ec;
+    const auto root = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
+    if (ec || root.empty()) return std::nullopt;
+    // Compared once links and ".." are resolved, so that no spelling of a path leads out.
+    const auto found = std::filesystem::weakly_canonical(root / path, ec);
+    if (ec) return std::nullopt;
+    std::string rootText = root.string();
+    if (rootText.back() != '/') rootText += '/';
+    std::string resolved = found.string();
+    if (resolved.compare(0, rootText.size(), rootText) != 0) return std::nullopt;
+    return resolved;
+}
+
 std::vector<std::string> list(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;

@@ -44,6 +44,10 @@ std::string deletingPathExtension(std::string_view path);
 
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
+// A path inside a folder, both with their links and ".." resolved (the path relative to the
+// folder, or absolute); none when it leads out of the folder, or either cannot be resolved. The
+// file need not exist.
+std::optional<std::string> pathInside(const std::string& folder, const std::string& path);
 // Names of the entries of a folder, sorted; empty when it is not a readable folder.
 std::vector<std::string> list(const std::string& dir);
 // Removes a file, or a folder with everything in it (symbolic links are removed, not followed).

@@ -121,17 +121,11 @@ std::optional<std::string> WebContainerViewController::pageURLInFolder(const std
     const std::string file = page.substr(0, q);
     const std::string query = q == std::string::npos ? std::string() : page.substr(q + 1);
     if (file.empty() || file.front() == '/') return std::nullopt;
-    // Compared once links and ".." are resolved, so that no spelling of a path leads out.
     const auto root = bundleFolder(folder);
     if (root.empty()) return std::nullopt;
-    std::error_code ec;
-    const auto found = std::filesystem::weakly_canonical(root / file, ec);
-    if (ec) return std::nullopt;
-    const std::string rootText = root.string() + "/";
-    const std::string path = found.string();
-    if (path.compare(0, rootText.size(), rootText) != 0) return std::nullopt;
-    if (!files::exists(path) || files::isDirectory(path)) return std::nullopt;
-    return "file://" + path + (query.empty() ? std::string() : "?" + query);
+    const auto path = files::pathInside(root.string(), file);
+    if (!path || !files::exists(*path) || files::isDirectory(*path)) return std::nullopt;
+    return "file://" + *path + (query.empty() ? std::string() : "?" + query);
 }
 
 void WebContainerViewController::loadStartPage() {

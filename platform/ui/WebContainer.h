@@ -44,7 +44,8 @@ private:
     std::map<std::string, Action> actions_;
 };
 
-// The process's rule for the addresses web views may load: pages of this machine only.
+// The process's rule for the addresses web views may load: pages of this machine only. Of its
+// files every web view loads only the web folder's (WebView::mayLoad).
 class WebURLFilter {
 public:
     // True the first time; a second installation does nothing.

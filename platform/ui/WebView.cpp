@@ -82,6 +82,16 @@ using webengine::failure;
 
 }  // namespace
 
+namespace {
+// Why a web view does not load an address: off this machine, or a file outside the web folder.
+WebError refusal(const std::string& url) {
+    if (!WebView::isLocalAddress(url)) {
+        return failure(WebError::CannotConnectToHost, "only pages on this machine are loaded", url);
+    }
+    return failure(WebError::UnsupportedURL, "only files of the web folder are loaded", url);
+}
+}  // namespace
+
 std::string WebView::plainTextOfHTML(std::string_view html) {
     std::string out;
     bool pendingSpace = false;
@@ -247,6 +257,45 @@ bool WebView::isLocalAddress(const std::string& url) {
     return dots == 3 && host.rfind("127.", 0) == 0;
 }
 
+namespace {
+std::string& fileFolderSetting() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void WebView::setFileFolder(std::string folder) {
+    fileFolderSetting() = std::move(folder);
+}
+
+std::string WebView::fileFolder() {
+    const std::string& set = fileFolderSetting();
+    return set.empty() ? files::join(files::bundleDir(), "www") : set;
+}
+
+std::optional<std::string> WebView::fileInFolder(const std::string& url) {
+    if (scheme(url) != "file") return std::nullopt;
+    std::string rest = url.substr(5);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.rfind("//", 0) == 0) {
+        // Only this machine's files: no host, or "localhost".
+        const size_t slash = rest.find('/', 2);
+        const std::string host = text::toLower(rest.substr(2, slash - 2));
+        if (!host.empty() && host != "localhost") return std::nullopt;
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+    }
+    const std::string path = percentDecoded(rest);
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return files::pathInside(fileFolder(), path);
+}
+
+bool WebView::mayLoad(const std::string& url) {
+    if (!isLocalAddress(url)) return false;
+    return scheme(url) != "file" || fileInFolder(url).has_value();
+}
+
 bool WebView::startEngine(std::string* why) {
     PF_ASSERT_MAIN_THREAD();
     if (!startEngineWithFirstView(why)) return false;
@@ -287,6 +336,8 @@ struct WebView::Engine final : webengine::Events {
     std::map<std::string, ScriptMessageHandler> handlers;
     // The keys the page's focused field wants; none while no field has the focus.
     std::optional<KeyboardType> field;
+    // The base address of the document last handed in, until the engine asks to load it.
+    std::string handedBase;
 
     Engine(WebView* o, webengine::Page* p) : owner(o), page(p) {}
 
@@ -303,6 +354,10 @@ struct WebView::Engine final : webengine::Events {
 
     bool allowNavigation(const std::string& url, WebViewNavigationType type) override {
         auto alive = keep();
+        // A document this program handed in comes from it, not from a file: its base address is
+        // only where its own links lead from, and those are held to the rule.
+        const bool handed = !handedBase.empty() && url == handedBase;
+        if (handed) handedBase.clear();
         auto d = delegate();
         // The engine does not say which document asked: a link a document follows by a click
         // was told by its frame's relay and never gets here.
@@ -310,12 +365,18 @@ struct WebView::Engine final : webengine::Events {
             !d->webView_shouldStartLoadWithRequest_navigationType_source(*owner, url, type, {})) {
             return false;
         }
-        if (!isLocalAddress(url)) {
-            fail(failure(WebError::CannotConnectToHost, "only pages on this machine are loaded",
-                         url));
+        if (handed ? !isLocalAddress(url) : !mayLoad(url)) {
+            refuse(url);
             return false;
         }
         return true;
+    }
+
+    // A navigation the rule holds back, told to the delegate. Nothing else changes: the engine
+    // does not say whether an inner frame asked, and the page around such a frame still loads.
+    void refuse(const std::string& url) {
+        std::fprintf(stderr, "web view: not loaded: %s\n", url.substr(0, 300).c_str());
+        if (auto d = delegate()) d->webView_didFailLoadWithError(*owner, refusal(url));
     }
 
     void loadStarted() override {
@@ -658,6 +719,7 @@ void WebView::loadRequest(const std::string& url) {
 void WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
     if (engine_) {
         PF_ASSERT_MAIN_THREAD();
+        engine_->handedBase = baseURL.empty() ? "about:blank" : baseURL;
         engine_->page->loadHTML(html, baseURL);
         return;
     }
@@ -693,6 +755,7 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
                             "cannot show " + mimeType + " in " + textEncodingName, baseURL));
     }
     if (engine_) {
+        engine_->handedBase = baseURL.empty() ? "about:blank" : baseURL;
         engine_->page->loadText(*text, type, baseURL);
         return;
     }
@@ -773,10 +836,10 @@ void WebView::finish(uint64_t load) {
     if (doc.fromURL) {
         std::string s = scheme(doc.url);
         if (s == "file") {
-            std::string path = doc.url.substr(5);
-            if (path.rfind("//", 0) == 0) path = path.substr(path.find('/', 2));
             // A page's query and fragment are for its script, not part of the file's name.
-            path = percentDecoded(path.substr(0, path.find_first_of("?#")));
+            const auto inFolder = fileInFolder(doc.url);
+            if (!inFolder) return fail(refusal(doc.url));
+            const std::string path = *inFolder;
             std::string ext = text::toLower(files::pathExtension(path));
             auto content = files::readText(path);
             if (!content) {

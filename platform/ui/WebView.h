@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,16 @@ public:
     static bool engineRunning();
     // Whether an address is on this machine (file:, about:, data:, or a loopback host).
     static bool isLocalAddress(const std::string& url);
+    // The one folder whose files web views load: the bundle's web folder unless set.
+    static void setFileFolder(std::string folder);
+    static std::string fileFolder();
+    // The file a file address names, when it lies inside the web folder once links and ".." are
+    // resolved (its query and fragment aside); none for any other address.
+    static std::optional<std::string> fileInFolder(const std::string& url);
+    // What every navigation of a web view is held to, whoever asks for it (this program, a link,
+    // a form, a redirect, a script, an inner frame): an address of this machine, and a file only
+    // inside the web folder.
+    static bool mayLoad(const std::string& url);
 
     WebView();
     explicit WebView(const Rect& frame);

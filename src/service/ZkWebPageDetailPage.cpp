@@ -1,5 +1,7 @@
 #include "service/ZkWebPageDetailPage.h"
 
+#include <cstdio>
+
 #include "frame/ZkComponentFactory.h"
 #include "platform/base/Files.h"
 
@@ -82,8 +84,13 @@ void ZkWebPageDetailPage::getWebViewContent() {
         webView_->loadData_MIMEType_textEncodingName_baseURL(data, "text/html", "GBK", base);
     };
     if (url_.rfind("file://", 0) == 0 || url_.rfind("/", 0) == 0) {
-        std::string path = url_.rfind("file://", 0) == 0 ? url_.substr(7) : url_;
-        if (auto data = pf::files::readAll(path)) show(*data);
+        // A file is read only where a web view may load it: inside the web folder.
+        const auto path = pf::WebView::fileInFolder(url_.front() == '/' ? "file://" + url_ : url_);
+        if (!path) {
+            std::fprintf(stderr, "web page not read: %s\n", url_.substr(0, 300).c_str());
+            return;
+        }
+        if (auto data = pf::files::readAll(*path)) show(*data);
         return;
     }
     // Only this machine's servers are read; any other address gives the empty page.

@@ -750,7 +750,8 @@ TEST_F(ZkHybridBridgeEngineTest, OnlyTheBundlesOwnDocumentsReachNativeCodeByAnyR
     // bundle page.
     ZkConfigration::writeRtMemoryWithKey_WithValue("web_url_research_pad",
                                                    pf::Value(server.url("/named.html")));
-    enum Allowed { None, All, OwnAndLinks };
+    // Outside: a file outside the web folder, which is not even loaded.
+    enum Allowed { None, All, OwnAndLinks, Outside };
     struct Case {
         const char* caller;
         std::string top;  // the page shown, which runs the caller or frames it
@@ -778,11 +779,11 @@ TEST_F(ZkHybridBridgeEngineTest, OnlyTheBundlesOwnDocumentsReachNativeCodeByAnyR
     cases.push_back({"about:blank child", bundle("blank", "blank", ""), None});
     cases.push_back({"outside file frame",
                      bundle("withoutside", "src", "file://" + dir.path("outside/frame.html")),
-                     None});
+                     Outside});
     cases.push_back(
         {"loopback http frame", bundle("withhttp", "src", server.url("/frame.html")), None});
-    cases.push_back(
-        {"outside page shown", writePage("outside/top.html", harness("outsidetop", "top")), None});
+    cases.push_back({"outside page shown",
+                     writePage("outside/top.html", harness("outsidetop", "top")), Outside});
     cases.push_back({"page the server parameter names", server.url("/named.html"), None});
     cases.push_back({"page of that page's origin", server.url("/other.html"), None});
     // The tag each case's caller carries.
@@ -822,7 +823,13 @@ TEST_F(ZkHybridBridgeEngineTest, OnlyTheBundlesOwnDocumentsReachNativeCodeByAnyR
             20);
         zktest::pumpMainLoop([] { return false; }, 0.7);
         std::string log = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(ran);
+        if (c.allowed == Outside) {
+            EXPECT_NE(log.find("web view: not loaded: file://" + dir.path("outside/")),
+                      std::string::npos)
+                << log;
+        } else {
+            ASSERT_TRUE(ran);
+        }
         std::vector<std::string> calls;
         if (c.allowed == All) calls = {tag + "/own", tag + "/parent", tag + "/event"};
         if (c.allowed == OwnAndLinks) calls = {tag + "/own"};
@@ -838,7 +845,7 @@ TEST_F(ZkHybridBridgeEngineTest, OnlyTheBundlesOwnDocumentsReachNativeCodeByAnyR
         }
         for (const auto& b : browsed) pages.push_back("browse " + b);
         std::vector<std::string> expected;
-        if (c.allowed != None)
+        if (c.allowed == All || c.allowed == OwnAndLinks)
             expected = {"quote " + tag + "t", "quote " + tag + "c", "article " + tag + "i",
                         "browse http://" + tag + "b"};
         std::sort(pages.begin(), pages.end());

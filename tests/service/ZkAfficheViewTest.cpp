@@ -27,6 +27,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "support/ScopedManualClock.h"
+#include "support/ScopedWebFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -79,6 +80,8 @@ protected:
 
     zktest::ScopedManualClock clock;
     zktest::TempDir data;
+    // The test's pages are the web folder's.
+    zktest::ScopedWebFolder folder{data.path()};
     std::string page;
     std::shared_ptr<pf::Window> window = pf::Window::create();
     pf::UiDriver driver{*window};

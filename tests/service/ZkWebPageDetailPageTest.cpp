@@ -9,6 +9,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "platform/base/StringEncoding.h"
 #include "support/Pump.h"
+#include "support/ScopedWebFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,6 +28,8 @@ protected:
         return zktest::pumpMainLoop([&] { return page.webView()->text() == text; });
     }
     zktest::TempDir dir;
+    // The test's pages are the web folder's.
+    zktest::ScopedWebFolder folder{dir.path()};
 };
 
 TEST_F(ZkWebPageDetailPageTest, HtmlDocumentsAreReadAsGbkAndOthersLoadAsTheyAre) {
@@ -56,8 +59,13 @@ TEST_F(ZkWebPageDetailPageTest, NoAddressOrAnUnreadableOneGivesAnEmptyPage) {
     auto page = ZkWebPageDetailPage::createWebPageDetailPage(pf::Value());
     EXPECT_EQ(page->contentTitle(), "");
     page->componentWillDisplay();
+    // A page outside the web folder is not read, however it is written.
+    zktest::TempDir elsewhere;
+    std::ofstream(elsewhere.path("outside.html")) << "outside";
     for (std::string url :
-         {"file://" + dir.path("missing.html"), std::string("http://www.example.com/a.html")}) {
+         {"file://" + dir.path("missing.html"), std::string("http://www.example.com/a.html"),
+          "file://" + elsewhere.path("outside.html"), elsewhere.path("outside.html"),
+          "file://" + dir.path("../") + elsewhere.path("outside.html").substr(5)}) {
         page->setUrl(url);
         page->componentWillDisplay();
         zktest::pumpMainLoop([] { return false; }, 0.1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "support/Pixels.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
+#include "support/ScopedWebFolder.h"
 #include "support/TempDir.h"
 #include "support/WebTaps.h"
 
@@ -81,6 +83,8 @@ protected:
     }
 
     zktest::TempDir dir;
+    // The test's pages are the web folder's.
+    zktest::ScopedWebFolder folder{dir.path()};
     std::shared_ptr<pf::Window> window = pf::Window::create();
     std::shared_ptr<WebView> web;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
@@ -263,6 +267,95 @@ TEST_F(WebEngineTest, AnInnerFramePostsAsItselfAndCannotClaimAnotherAddress) {
                   "String(window.webkit.messageHandlers.probe.postMessage === "
                   "Object.getPrototypeOf(window.webkit.messageHandlers.probe).postMessage)"),
               "false");
+}
+
+// Every way a page leads to a file, top-level or framed, is held to the web folder: a file
+// outside it is not loaded (and the delegate hears so), one inside it is.
+TEST_F(WebEngineTest, EveryNavigationLoadsFilesOnlyInsideTheWebFolder) {
+    const std::string www = dir.path("www");
+    ASSERT_TRUE(pf::files::makeDirectories(www + "/sub"));
+    ASSERT_TRUE(pf::files::makeDirectories(dir.path("elsewhere")));
+    zktest::ScopedWebFolder only{www};
+    const std::string arrive =
+        "<script>window.webkit.messageHandlers.probe.postMessage(document.title);</script>";
+    std::ofstream(www + "/in.html") << "<title>in</title>" << arrive;
+    std::ofstream(dir.path("elsewhere/e.html")) << "<title>out</title>" << arrive;
+    std::vector<std::string> arrived;
+    web->addScriptMessageHandler(
+        "probe", [&](const std::string& json, const std::string&) { arrived.push_back(json); });
+    struct Way {
+        const char* what;
+        std::string (*page)(const std::string& target);
+    };
+    const Way ways[] = {
+        {"link",
+         [](const std::string& t) {
+             return "<a id=go href='" + t + "'>go</a><script>go.click()</script>";
+         }},
+        {"meta refresh",
+         [](const std::string& t) {
+             return "<meta http-equiv=refresh content='0;url=" + t + "'>";
+         }},
+        {"location",
+         [](const std::string& t) { return "<script>location = '" + t + "'</script>"; }},
+        {"iframe", [](const std::string& t) { return "<iframe src='" + t + "'></iframe>"; }},
+        {"form",
+         [](const std::string& t) {
+             return "<form id=f action='" + t + "'></form><script>f.submit()</script>";
+         }},
+    };
+    struct Target {
+        std::string address;
+        bool loads;
+    };
+    const Target targets[] = {
+        {"file://" + dir.path("elsewhere/e.html"), false},
+        {"../elsewhere/e.html", false},
+        {"sub/../../elsewhere/e.html", false},
+        {"in.html", true},
+        {"sub/../in.html", true},
+    };
+    int n = 0;
+    for (const Way& way : ways) {
+        for (const Target& target : targets) {
+            SCOPED_TRACE(std::string(way.what) + " to " + target.address);
+            const std::string start = www + "/start" + std::to_string(++n) + ".html";
+            std::ofstream(start) << "<meta charset='utf-8'><title>start</title>"
+                                 << way.page(target.address);
+            arrived.clear();
+            recorder->errors.clear();
+            web->loadRequest("file://" + start);
+            if (target.loads) {
+                ASSERT_TRUE(zktest::pumpMainLoop([&] {
+                    return std::find(arrived.begin(), arrived.end(), R"("in")") != arrived.end();
+                }));
+            } else {
+                ASSERT_TRUE(zktest::pumpMainLoop([&] {
+                    for (const auto& e : recorder->errors)
+                        if (e.failingURL.find("elsewhere/e.html") != std::string::npos) return true;
+                    return false;
+                }));
+                // What was on its way by then has come.
+                zktest::pumpMainLoop([] { return false; }, 0.3);
+                EXPECT_EQ(std::find(arrived.begin(), arrived.end(), R"("out")"), arrived.end());
+                EXPECT_EQ(web->url().find("elsewhere"), std::string::npos) << web->url();
+            }
+        }
+    }
+    // The same rule for a load this program asks for, and for any spelling of the path.
+    for (const std::string& url :
+         {"file://" + dir.path("elsewhere/e.html"), "file://" + www + "/../elsewhere/e.html",
+          "file://localhost" + dir.path("elsewhere/e.html"), "file://other-host" + www + "/in.html",
+          "file://" + www + "/%2e%2e/elsewhere/e.html"}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(WebView::mayLoad(url));
+        recorder->errors.clear();
+        web->loadRequest(url);
+        ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->errors.empty(); }));
+        EXPECT_EQ(recorder->errors[0].code, pf::WebError::UnsupportedURL);
+    }
+    EXPECT_TRUE(WebView::mayLoad("file://" + www + "/in.html?x=1#y"));
+    EXPECT_TRUE(WebView::mayLoad("http://127.0.0.1:9/a.html"));
 }
 
 // A page of fields, each 30 points high in a row of its own, that records what its script hears:
@@ -469,6 +562,8 @@ protected:
     }
 
     zktest::TempDir dir;
+    // The test's pages are the web folder's.
+    zktest::ScopedWebFolder folder{dir.path()};
     std::string saved;
     std::shared_ptr<pf::Window> window = pf::Window::create();
     std::shared_ptr<pf::WebContainerViewController> container =
@@ -609,6 +704,8 @@ protected:
     }
 
     zktest::TempDir dir;
+    // The test's pages are the web folder's.
+    zktest::ScopedWebFolder folder{dir.path()};
 };
 
 TEST_F(WebEngineScaleTest, ThePictureHasTheScreensPixelsAndTheLayoutTheSamePoints) {

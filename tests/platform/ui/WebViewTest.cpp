@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "support/ScopedManualClock.h"
+#include "support/ScopedWebFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -110,6 +111,8 @@ TEST_F(WebViewTest, PlainTextOfHtml) {
 }
 
 TEST_F(WebViewTest, RemoteAndUnknownAddressesFailWithoutANetwork) {
+    zktest::TempDir folder;
+    zktest::ScopedWebFolder only{folder.path()};
     struct Case {
         std::string url;
         int code;
@@ -118,9 +121,13 @@ TEST_F(WebViewTest, RemoteAndUnknownAddressesFailWithoutANetwork) {
         {"http://www.example.com/news", pf::WebError::CannotConnectToHost},
         {"https://example.com/", pf::WebError::CannotConnectToHost},
         {"ftp://example.com/x", pf::WebError::UnsupportedURL},
-        {"file:///no/such/page.html", pf::WebError::FileDoesNotExist},
+        // Outside the web folder, as every file but the folder's.
+        {"file:///etc/hostname", pf::WebError::UnsupportedURL},
+        {"file://" + folder.path() + "/../page.html", pf::WebError::UnsupportedURL},
+        {"file://" + folder.path() + "/no/such/page.html", pf::WebError::FileDoesNotExist},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
         recorder->calls.clear();
         web->loadRequest(c.url);
         driver.runUntilIdle();
@@ -135,6 +142,7 @@ TEST_F(WebViewTest, RemoteAndUnknownAddressesFailWithoutANetwork) {
 
 TEST_F(WebViewTest, LocalFilesLoadAndHistoryGoesBackAndForth) {
     zktest::TempDir dir;
+    zktest::ScopedWebFolder folder{dir.path()};
     std::string first = dir.path() + "/first.html";
     std::string second = dir.path() + "/second.txt";
     std::ofstream(first) << "<p>第一页</p>";
