@@ -87,6 +87,12 @@ public:
     virtual void snapshot(SnapshotDone done) = 0;
 
     virtual void pointer(Pointer kind, Point location) = 0;
+    // Scrolls what lies under a point (the page, or a part of it that scrolls on its own) by so
+    // many points, at once: positive dy shows what is further down.
+    virtual void scroll(Point location, double dx, double dy) = 0;
+    // Gives the page the keyboard's focus, or takes it, so that it draws its caret and focus ring
+    // while one of its fields is typed into.
+    virtual void setFocused(bool focused) = 0;
     virtual void key(Key key) = 0;
     // Text committed whole into the focused field, as an input method commits it.
     virtual void insertText(const std::string& text) = 0;
@@ -105,7 +111,7 @@ struct Module {
     Page* (*makePage)(Events* events, Size size);
 };
 
-inline constexpr int kModuleVersion = 1;
+inline constexpr int kModuleVersion = 2;
 inline constexpr const char* kModuleFile = "zk-webengine.so";
 inline constexpr const char* kModuleEntry = "zk_web_engine_module";
 using ModuleEntry = const Module* (*)();

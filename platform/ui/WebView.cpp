@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,13 +15,16 @@
 #include <glib.h>
 
 #include "platform/backend/DesktopWindow.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/base/Html.h"
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringEncoding.h"
 #include "platform/base/Text.h"
+#include "platform/base/Timer.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebEngine.h"
@@ -330,6 +334,9 @@ struct WebView::Engine final : webengine::Events {
     std::shared_ptr<Image> shot;
     bool loading = false;
     bool failed = false;
+    // Another page was asked for: nothing of the one before shows until it is in (or will not
+    // come).
+    bool awaitingPage = false;
     std::vector<std::function<void()>> refreshWaiters;
     bool refreshing = false;
     bool refreshAgain = false;
@@ -375,20 +382,23 @@ struct WebView::Engine final : webengine::Events {
     // A navigation the rule holds back, told to the delegate. Nothing else changes: the engine
     // does not say whether an inner frame asked, and the page around such a frame still loads.
     void refuse(const std::string& url) {
+        awaitingPage = false;
         std::fprintf(stderr, "web view: not loaded: %s\n", url.substr(0, 300).c_str());
         if (auto d = delegate()) d->webView_didFailLoadWithError(*owner, refusal(url));
     }
 
     void loadStarted() override {
         auto alive = keep();
-        // The page and its field go: nothing types into them any more.
+        // The page and its field go: nothing types into them any more, nor scrolls.
         owner->endFieldEditing(false);
+        owner->stopScrolling();
         loading = true;
         failed = false;
         if (auto d = delegate()) d->webViewDidStartLoad(*owner);
     }
 
     void loadFinished() override {
+        awaitingPage = false;
         if (failed) return;
         std::weak_ptr<Object> weak = owner->weak_from_this();
         // The page's text and picture are in before anyone hears it finished.
@@ -401,11 +411,22 @@ struct WebView::Engine final : webengine::Events {
     }
 
     void loadFailed(const WebError& e) override {
+        awaitingPage = false;
         auto alive = keep();
         fail(e);
     }
 
-    void loadDropped() override { loading = false; }
+    void loadDropped() override {
+        loading = false;
+        awaitingPage = false;
+    }
+
+    // This program asks for another page.
+    void replacePage() {
+        awaitingPage = true;
+        shot.reset();
+        owner->setNeedsDisplay();
+    }
 
     void channelMessage(const std::string& channel, const std::string& body,
                         const std::string& frameURL) override {
@@ -443,6 +464,9 @@ WebView::WebView() : WebView(Rect{0, 0, 320, 480}) {}
 
 WebView::WebView(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::white(1));
+    pan_ = std::make_shared<PanGestureRecognizer>(
+        [this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
+    addGestureRecognizer(pan_);
     if (!engineState().wanted) return;
     if (const webengine::Module* module = loadEngine(nullptr)) {
         engine_ = std::make_unique<Engine>(this, nullptr);
@@ -481,25 +505,98 @@ void WebView::setFrame(const Rect& frame) {
 
 void WebView::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesBegan(touches, event);
-    Point p = touches.front()->locationInView(this);
-    engine_->page->pointer(webengine::Pointer::Move, p);
-    engine_->page->pointer(webengine::Pointer::Press, p);
+    // A finger on a moving page catches it where it is.
+    stopScrolling();
+    // Whether this is a tap or a drag is known only later: the page hears nothing yet, so that a
+    // drag never selects its text or drags its links.
+    touchedAt_ = touches.front()->locationInView(this);
 }
 
 void WebView::touchesMoved(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesMoved(touches, event);
-    engine_->page->pointer(webengine::Pointer::Move, touches.front()->locationInView(this));
 }
 
 void WebView::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesEnded(touches, event);
-    engine_->page->pointer(webengine::Pointer::Release, touches.front()->locationInView(this));
+    if (!touchedAt_) return;
+    // A tap, where the finger went down: the page hears a click there.
+    const Point p = *std::exchange(touchedAt_, std::nullopt);
+    engine_->page->pointer(webengine::Pointer::Move, p);
+    engine_->page->pointer(webengine::Pointer::Press, p);
+    engine_->page->pointer(webengine::Pointer::Release, p);
     refreshSnapshot();
 }
 
 void WebView::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesCancelled(touches, event);
-    engine_->page->pointer(webengine::Pointer::Release, touches.front()->locationInView(this));
+    // The drag took the touch: no click.
+    touchedAt_.reset();
+}
+
+// ---- Scrolling ----
+
+namespace {
+// As the scroll views': the speed kept per millisecond, and the speed at which motion ends.
+constexpr double kScrollDeceleration = 0.998;
+constexpr double kScrollMinimumSpeed = 10;
+constexpr double kScrollTickInterval = 1.0 / 60;
+}  // namespace
+
+void WebView::handlePan(PanGestureRecognizer& pan) {
+    if (!engine_) return;
+    const Point t = pan.translationInView(this);
+    switch (pan.state()) {
+        case GestureRecognizerState::Began:
+            stopScrolling();
+            touchedAt_.reset();
+            scrollAt_ = pan.locationInView(this);
+            scrollFrom_ = Point{};
+            [[fallthrough]];
+        case GestureRecognizerState::Changed: {
+            if (!scrollFrom_) return;
+            const Point by{scrollFrom_->x - t.x, scrollFrom_->y - t.y};
+            scrollFrom_ = t;
+            scrollPage(scrollAt_, by);
+            break;
+        }
+        case GestureRecognizerState::Ended: {
+            if (!scrollFrom_) return;
+            scrollFrom_.reset();
+            const Point v = pan.velocityInView(this);
+            scrollVelocity_ = {-v.x, -v.y};
+            if (std::hypot(v.x, v.y) < kScrollMinimumSpeed) return;
+            scrollTick_ = monotonicNow();
+            std::weak_ptr<Object> weak = weak_from_this();
+            scrollTimer_ = Timer::scheduled(kScrollTickInterval, true, [weak](Timer&) {
+                auto self = std::static_pointer_cast<WebView>(weak.lock());
+                if (!self) return;
+                const double now = monotonicNow();
+                const double dt = now - self->scrollTick_;
+                self->scrollTick_ = now;
+                const double keep = std::pow(kScrollDeceleration, dt * 1000);
+                Point& v = self->scrollVelocity_;
+                v = {v.x * keep, v.y * keep};
+                self->scrollPage(self->scrollAt_, {v.x * dt, v.y * dt});
+                if (std::hypot(v.x, v.y) < kScrollMinimumSpeed) self->stopScrolling();
+            });
+            break;
+        }
+        default:
+            scrollFrom_.reset();
+            break;
+    }
+}
+
+void WebView::scrollPage(Point at, Point by) {
+    if (!engine_ || (by.x == 0 && by.y == 0)) return;
+    engine_->page->scroll(at, by.x, by.y);
+    refreshSnapshot();
+}
+
+void WebView::stopScrolling() {
+    scrollFrom_.reset();
+    if (scrollTimer_) scrollTimer_->invalidate();
+    scrollTimer_.reset();
 }
 
 // ---- Typing into the page's fields ----
@@ -530,7 +627,10 @@ void WebView::fieldFocusChanged(const std::string& keys) {
     }
     // A page off the screen, or a native input that keeps the keyboard, leaves the field
     // without it: the page's focus goes too, so a tap on the field asks again.
-    if (!becomeFirstResponder()) endFieldEditing(true);
+    if (!becomeFirstResponder()) return endFieldEditing(true);
+    // The page shows where the typing goes, as a native field does.
+    engine_->page->setFocused(true);
+    refreshSnapshot();
 }
 
 void WebView::endFieldEditing(bool blurPage) {
@@ -540,6 +640,7 @@ void WebView::endFieldEditing(bool blurPage) {
     if (!had) return;
     // Also when the window dropped the view as first responder before it asked.
     Keyboard::shared()->responderDidResign(*this);
+    engine_->page->setFocused(false);
     if (blurPage) {
         engine_->page->evaluate(kBlurScript, true, nullptr);
         refreshSnapshot();
@@ -553,8 +654,11 @@ bool WebView::resignFirstResponder() {
 
 void WebView::willMoveToWindow(Window* newWindow) {
     View::willMoveToWindow(newWindow);
-    // Off the screen nothing types into the page.
-    if (newWindow != window().get()) endFieldEditing(true);
+    // Off the screen nothing types into the page, and it stops moving.
+    if (newWindow != window().get()) {
+        endFieldEditing(true);
+        stopScrolling();
+    }
 }
 
 void WebView::insertText(const std::string& text) {
@@ -661,6 +765,11 @@ void WebView::refreshSnapshot(std::function<void()> done) {
 
 void WebView::acceptSnapshot(void* nativeSurface, double scale) {
     auto* surface = static_cast<cairo_surface_t*>(nativeSurface);
+    if (surface && engine_->awaitingPage) {
+        // Still the page before.
+        cairo_surface_destroy(surface);
+        surface = nullptr;
+    }
     if (surface) {
         // The engine renders at the display's scale, as the screen's: the picture has that many
         // pixels per point and is drawn pixel for pixel. Only the last picture is kept.
@@ -707,6 +816,7 @@ void WebView::loadRequest(const std::string& url) {
             if (d) d->webViewDidStartLoad(*this);
             return engine_->fail(failure(WebError::UnsupportedURL, "unsupported address", url));
         }
+        engine_->replacePage();
         engine_->page->loadURL(url);
         return;
     }
@@ -720,6 +830,7 @@ void WebView::loadHTMLString_baseURL(const std::string& html, const std::string&
     if (engine_) {
         PF_ASSERT_MAIN_THREAD();
         engine_->handedBase = baseURL.empty() ? "about:blank" : baseURL;
+        engine_->replacePage();
         engine_->page->loadHTML(html, baseURL);
         return;
     }
@@ -756,6 +867,7 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
     }
     if (engine_) {
         engine_->handedBase = baseURL.empty() ? "about:blank" : baseURL;
+        engine_->replacePage();
         engine_->page->loadText(*text, type, baseURL);
         return;
     }

@@ -13,6 +13,8 @@
 namespace pf {
 
 class WebView;
+class PanGestureRecognizer;
+class Timer;
 enum class KeyboardType;
 
 enum class WebViewNavigationType {
@@ -180,6 +182,11 @@ public:
     void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
     void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
 
+    // A finger drawn across the page scrolls it, as a tablet's does, and it goes on with the
+    // finger's speed, slowing down, once the finger lifts; a touch that does not move is a tap.
+    // The wheel, which a window turns into such a drag, scrolls it too.
+    bool isScrolling() const { return scrollTimer_ != nullptr || scrollFrom_.has_value(); }
+
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool s) { scalesPageToFit_ = s; }
 
@@ -210,6 +217,11 @@ private:
         bool fromURL = false;
     };
 
+    void handlePan(PanGestureRecognizer& pan);
+    // Scrolls the page under the point by so many points (the content moves against them).
+    void scrollPage(Point at, Point by);
+    void stopScrolling();
+
     void start(Document document, WebViewNavigationType type, bool addToHistory);
     void finish(uint64_t load);
     void fail(const WebError& error);
@@ -225,6 +237,16 @@ private:
     std::string text_;
     bool scalesPageToFit_ = false;
     std::unique_ptr<Engine> engine_;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    // Where a touch went down, until it lifts as a tap or the pan takes it.
+    std::optional<Point> touchedAt_;
+    // The drag's last translation and where it scrolls.
+    std::optional<Point> scrollFrom_;
+    Point scrollAt_;
+    // After the finger lifts: the content's speed in points per second, and its clock.
+    Point scrollVelocity_;
+    double scrollTick_ = 0;
+    std::shared_ptr<Timer> scrollTimer_;
 };
 
 }  // namespace pf

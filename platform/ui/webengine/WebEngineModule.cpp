@@ -20,6 +20,9 @@ namespace {
 
 WebKitWebContext* gContext = nullptr;
 
+// The engine scrolls this far for a smooth scroll delta of one.
+constexpr double kPointsPerScrollLine = 40;
+
 // In every frame, in the channels' world, before any page script: the address the frame reports
 // on its channels. That is the address it loaded with, unless another document of another
 // address can script it (shares its origin): an inner frame that is no load of its own (srcdoc,
@@ -164,6 +167,9 @@ WebViewNavigationType navigationTypeOf(WebKitNavigationType t) {
 // The display is open already: the web view starts the engine only where it is.
 bool start(std::string* /*why*/) {
     if (gContext) return true;
+    // A window told it has the focus looks for the keyboard's modifiers, on the window system:
+    // the engine's windows are off screen, and have none there.
+    g_object_set(gtk_settings_get_default(), "gtk-auto-mnemonics", FALSE, nullptr);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
     gContext = webkit_web_context_new_with_website_data_manager(data);
     // Whatever a page asks of a host off this machine goes to a proxy that is never there, so it
@@ -257,6 +263,8 @@ public:
         webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
+        // A finger's scroll follows the finger at once; the web view gives the momentum.
+        webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
         webkit_settings_set_enable_write_console_messages_to_stdout(
             settings, g_getenv("ZK_WEB_CONSOLE") != nullptr);
         window_ = gtk_offscreen_window_new();
@@ -380,6 +388,41 @@ public:
         }
         if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
         gtk_widget_event(widget, event);
+        gdk_event_free(event);
+    }
+
+    void scroll(Point p, double dx, double dy) override {
+        GtkWidget* widget = GTK_WIDGET(view_);
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        if (!gdkWindow) return;
+        GdkEvent* event = gdk_event_new(GDK_SCROLL);
+        event->scroll.window = GDK_WINDOW(g_object_ref(gdkWindow));
+        event->scroll.send_event = TRUE;
+        event->scroll.time = GDK_CURRENT_TIME;
+        event->scroll.x = event->scroll.x_root = p.x;
+        event->scroll.y = event->scroll.y_root = p.y;
+        event->scroll.direction = GDK_SCROLL_SMOOTH;
+        // The engine takes a smooth delta of one as one line of its own.
+        event->scroll.delta_x = dx / kPointsPerScrollLine;
+        event->scroll.delta_y = dy / kPointsPerScrollLine;
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+        if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
+    }
+
+    void setFocused(bool focused) override {
+        // The engine draws a caret only in a focused view of an active window; the offscreen
+        // window is never active by itself.
+        // Told as the window system would tell the window, which makes it the active one; the
+        // view is its focus. Nothing is asked of the window system.
+        if (focused) gtk_window_set_focus(GTK_WINDOW(window_), GTK_WIDGET(view_));
+        GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+        event->focus_change.in = focused ? TRUE : FALSE;
+        event->focus_change.send_event = TRUE;
+        if (GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(view_)))
+            event->focus_change.window = GDK_WINDOW(g_object_ref(gdkWindow));
+        gtk_widget_send_focus_change(GTK_WIDGET(view_), event);
         gdk_event_free(event);
     }
 

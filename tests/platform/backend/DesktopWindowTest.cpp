@@ -109,6 +109,13 @@ public:
         button_(display_, 1, down ? 1 : 0, 0);
         flush_(display_);
     }
+    // One notch of the wheel, towards the user (down) or away.
+    void wheel(bool down) {
+        const unsigned notch = down ? 5 : 4;
+        button_(display_, notch, 1, 0);
+        button_(display_, notch, 0, 0);
+        flush_(display_);
+    }
     void typeKey(unsigned long keysym) {
         unsigned code = keycode_(display_, keysym);
         key_(display_, code, 1, 0);
@@ -258,6 +265,29 @@ TEST_F(DesktopWindowTest, KeysTypeIntoTheFieldOfAWebPageClickedOn) {
     };
     EXPECT_TRUE(waitLong([&] { return value() == "600"; })) << value();
     EXPECT_TRUE(field->text.empty()) << field->text;
+}
+
+// A notch of the wheel over a web page scrolls it, as over any list; back the other way.
+TEST_F(DesktopWindowTest, TheWheelScrollsAWebPage) {
+    std::string why;
+    if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+    auto web = pf::WebView::withFrame({450, 100, 400, 300});
+    window->addSubview(web);
+    web->loadHTMLString_baseURL(
+        "<body style='margin:0'><p>长页</p><div style='height:5000px'></div></body>", "");
+    auto waitLong = [&](const std::function<bool()>& done) {
+        return pf::RunLoop::main().runUntil(done, 30);
+    };
+    ASSERT_TRUE(waitLong([&] { return web->text().rfind("长页", 0) == 0; })) << web->text();
+    auto scrolled = [&] {
+        return std::atof(web->stringByEvaluatingJavaScriptFromString("window.scrollY").c_str());
+    };
+    input.moveTo(onScreen({650, 250}));
+    input.wheel(true);
+    ASSERT_TRUE(waitLong([&] { return scrolled() > 0; }));
+    const double down = scrolled();
+    input.wheel(false);
+    EXPECT_TRUE(waitLong([&] { return scrolled() < down; })) << scrolled();
 }
 
 TEST_F(DesktopWindowTest, ShowsTheTreeAndDrawsAgainWhenItChanges) {

@@ -137,6 +137,29 @@ TEST_F(WebEngineTest, AWebViewMovedToAnotherParentKeepsItsPageAndScriptChangesSh
     }));
 }
 
+// Once another page is asked for, by address or as a document handed in, nothing of the page
+// before shows: a shared web view handed to another page never shows the last one's.
+TEST_F(WebEngineTest, AnotherPageAskedForShowsNothingOfThePageBefore) {
+    auto colour = [](const char* c) {
+        return std::string("<body style='margin:0;background:") + c + "'></body>";
+    };
+    auto shows = [&](pf::Color c) {
+        return pf::gfxtest::pixelIs(*window->snapshot(), {300, 200}, c, 0.05);
+    };
+    ASSERT_TRUE(loadAndWait(write("red.html", colour("#ff0000"))));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return shows(pf::Color::rgba(1, 0, 0)); }));
+    int before = recorder->finished;
+    web->loadRequest(write("green.html", colour("#00ff00")));
+    EXPECT_FALSE(shows(pf::Color::rgba(1, 0, 0)));
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_TRUE(zktest::pumpMainLoop([&] { return shows(pf::Color::rgba(0, 1, 0)); }));
+    before = recorder->finished;
+    web->loadHTMLString_baseURL(colour("#0000ff"), "");
+    EXPECT_FALSE(shows(pf::Color::rgba(0, 1, 0)));
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_TRUE(zktest::pumpMainLoop([&] { return shows(pf::Color::rgba(0, 0, 1)); }));
+}
+
 TEST_F(WebEngineTest, ATapFollowsALinkOnlyWhenTheHookAllowsItAndBackReturns) {
     std::string second = write("second.html", "<body>第二页</body>");
     std::string first =
@@ -267,6 +290,94 @@ TEST_F(WebEngineTest, AnInnerFramePostsAsItselfAndCannotClaimAnotherAddress) {
                   "String(window.webkit.messageHandlers.probe.postMessage === "
                   "Object.getPrototypeOf(window.webkit.messageHandlers.probe).postMessage)"),
               "false");
+}
+
+// A finger drawn up a long page scrolls it by as far and then some, as it goes on with the
+// finger's speed; a list that scrolls inside the page scrolls under the finger; a tap after the
+// scroll lands on the row under it, and a touch that does not move is never a scroll.
+TEST_F(WebEngineTest, AFingerScrollsThePageAndWhatScrollsInItAndATapStillFollowsALink) {
+    std::string rows;
+    for (int i = 0; i < 200; ++i) {
+        rows += "<a href='row-" + std::to_string(i) +
+                ".html' style='display:block;height:30px'>第" + std::to_string(i) + "行</a>";
+    }
+    std::string inner;
+    for (int i = 0; i < 50; ++i)
+        inner += "<div style='height:30px'>内" + std::to_string(i) + "</div>";
+    ASSERT_TRUE(
+        loadAndWait(write("long.html",
+                          "<body style='margin:0'><div id=list style='position:fixed;left:200px;"
+                          "top:0;width:200px;height:300px;overflow:auto'>" +
+                              inner + "</div><div style='width:200px'>" + rows + "</div></body>")));
+    recorder->refuse = "row-";
+    // The drag's steps and the page's motion after it on the test's clock; the engine on its own.
+    zktest::ScopedManualClock clock;
+    pf::UiDriver driver{*window};
+    auto settle = [&] {
+        for (int i = 0; i < 600 && web->isScrolling(); ++i) {
+            clock->advance(1.0 / 60);
+            zktest::pumpMainLoop([] { return false; }, 0.005);
+        }
+        return !web->isScrolling();
+    };
+    auto number = [&](const std::string& script) {
+        return std::atof(web->stringByEvaluatingJavaScriptFromString(script).c_str());
+    };
+    // The web view is at (100, 50): its left half is the page, its right half the inner list.
+    driver.drag({200, 330}, {200, 30});
+    ASSERT_TRUE(settle());
+    const double page = number("window.scrollY");
+    EXPECT_GE(page, 290);
+    EXPECT_EQ(number("document.getElementById('list').scrollTop"), 0);
+    // No click came of the drag.
+    EXPECT_EQ(recorder->asked.size(), 1u);
+
+    driver.drag({400, 330}, {400, 130});
+    ASSERT_TRUE(settle());
+    EXPECT_GE(number("document.getElementById('list').scrollTop"), 190);
+    EXPECT_EQ(number("window.scrollY"), page);
+
+    // A tap 100 points down the view follows the link of the row that lies there now.
+    const int row = static_cast<int>((page + 100) / 30);
+    driver.tapAt({150, 150});
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return recorder->asked.size() == 2; }));
+    EXPECT_NE(recorder->asked[1].find("row-" + std::to_string(row) + ".html"), std::string::npos)
+        << recorder->asked[1];
+    EXPECT_EQ(number("window.scrollY"), page);
+}
+
+// A field that has the keyboard shows where the typing goes: its caret or focus ring is drawn,
+// and it goes again with the focus.
+TEST_F(WebEngineTest, AFieldWithTheKeyboardShowsItsCaret) {
+    ASSERT_TRUE(loadAndWait(
+        write("field.html",
+              "<body style='margin:0;background:#fff'><input id=q style='position:"
+              "absolute;left:10px;top:10px;width:200px;height:30px;border:1px solid #000;"
+              "caret-color:#f00;outline:none'></body>")));
+    pf::Keyboard::shared()->hide();
+    auto fieldPixels = [&] {
+        auto shot = window->snapshot();
+        int red = 0;
+        for (double x = 112; x < 140; x += 0.5)
+            for (double y = 62; y < 88; y += 0.5)
+                if (pf::gfxtest::pixelIs(*shot, {x, y}, pf::Color::rgba(1, 0, 0), 0.3)) ++red;
+        return red;
+    };
+    EXPECT_EQ(fieldPixels(), 0);
+    pf::UiDriver driver{*window};
+    driver.tapAt({150, 75});
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->editsField(); }));
+    // The caret blinks: some picture of the field shows it.
+    EXPECT_TRUE(zktest::pumpMainLoop([&] {
+        web->refreshSnapshot();
+        return fieldPixels() > 0;
+    }));
+    web->resignFirstResponder();
+    zktest::pumpMainLoop([] { return false; }, 0.3);
+    web->refreshSnapshot();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !web->editsField(); }));
+    zktest::pumpMainLoop([] { return false; }, 0.3);
+    EXPECT_EQ(fieldPixels(), 0);
 }
 
 // Every way a page leads to a file, top-level or framed, is held to the web folder: a file
