@@ -188,8 +188,9 @@ struct EngineState {
 };
 
 EngineState& engineState() {
-    static EngineState state;
-    return state;
+    // Never destroyed: web views held by objects that live to the process's end go after it.
+    static EngineState* state = new EngineState;
+    return *state;
 }
 
 std::string hostOf(const std::string& url) {
@@ -345,6 +346,8 @@ struct WebView::Engine final : webengine::Events {
     std::optional<KeyboardType> field;
     // The base address of the document last handed in, until the engine asks to load it.
     std::string handedBase;
+    // What the page is given as it is made: its channels and scripts, in the order asked.
+    std::vector<std::function<void(webengine::Page&)>> setup;
 
     Engine(WebView* o, webengine::Page* p) : owner(o), page(p) {}
 
@@ -467,12 +470,30 @@ WebView::WebView(const Rect& frame) : View(frame) {
     pan_ = std::make_shared<PanGestureRecognizer>(
         [this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
     addGestureRecognizer(pan_);
-    if (!engineState().wanted) return;
-    if (const webengine::Module* module = loadEngine(nullptr)) {
-        engine_ = std::make_unique<Engine>(this, nullptr);
-        engine_->page.reset(module->makePage(engine_.get(), frame.size));
-        if (!engine_->page) engine_.reset();
+    // The engine and the page are made when the view is first given a page to load: a web view
+    // that never shows one costs nothing of them. One that cannot have them shows text.
+    const auto& state = engineState();
+    if (!state.wanted || (state.tried && !state.module)) return;
+    engine_ = std::make_unique<Engine>(this, nullptr);
+}
+
+webengine::Page* WebView::page() const {
+    return engine_ ? engine_->page.get() : nullptr;
+}
+
+bool WebView::makePage() {
+    if (!engine_) return false;
+    if (engine_->page) return true;
+    const webengine::Module* module = loadEngine(nullptr);
+    webengine::Page* made = module ? module->makePage(engine_.get(), frame().size) : nullptr;
+    if (!made) {
+        // Text from now on; the reason was printed.
+        engine_.reset();
+        return false;
     }
+    engine_->page.reset(made);
+    for (const auto& step : engine_->setup) step(*made);
+    return true;
 }
 
 WebView::~WebView() {
@@ -481,12 +502,12 @@ WebView::~WebView() {
 }
 
 bool WebView::canGoBack() const {
-    if (engine_) return engine_->page->canGoBack();
+    if (engine_) return page() && page()->canGoBack();
     return current_ > 0;
 }
 
 bool WebView::canGoForward() const {
-    if (engine_) return engine_->page->canGoForward();
+    if (engine_) return page() && page()->canGoForward();
     return current_ + 1 < static_cast<int>(history_.size());
 }
 
@@ -500,7 +521,7 @@ std::shared_ptr<Image> WebView::snapshot() const {
 
 void WebView::setFrame(const Rect& frame) {
     View::setFrame(frame);
-    if (engine_) engine_->page->resize(frame.size);
+    if (page()) page()->resize(frame.size);
 }
 
 void WebView::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
@@ -518,7 +539,7 @@ void WebView::touchesMoved(const TouchSet& touches, const TouchEvent& event) {
 
 void WebView::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesEnded(touches, event);
-    if (!touchedAt_) return;
+    if (!touchedAt_ || !page()) return;
     // A tap, where the finger went down: the page hears a click there.
     const Point p = *std::exchange(touchedAt_, std::nullopt);
     engine_->page->pointer(webengine::Pointer::Move, p);
@@ -588,7 +609,7 @@ void WebView::handlePan(PanGestureRecognizer& pan) {
 }
 
 void WebView::scrollPage(Point at, Point by) {
-    if (!engine_ || (by.x == 0 && by.y == 0)) return;
+    if (!page() || (by.x == 0 && by.y == 0)) return;
     engine_->page->scroll(at, by.x, by.y);
     refreshSnapshot();
 }
@@ -697,6 +718,10 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptDone done) {
 
 void WebView::evaluateWithoutRefresh(const std::string& script, ScriptDone done) {
     // The answer may come after the view is gone.
+    if (!page()) {
+        if (done) done(false, {});
+        return;
+    }
     std::weak_ptr<Object> weak = weak_from_this();
     engine_->page->evaluate(script, false,
                             [weak, done = std::move(done)](bool ok, const std::string& value) {
@@ -713,7 +738,7 @@ void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHand
     // world of its own, where page script cannot reach it: in every frame, the page's
     // postMessage hands its value to that frame's relay, and the relay adds the address the frame
     // loaded with, taken before any page script ran. A frame can only post as itself.
-    engine_->page->openChannel(name);
+    addSetup([name](webengine::Page& p) { p.openChannel(name); });
     std::string quoted = json::write(Value(name));
     std::string event = json::write(Value("zk-channel-" + name));
     std::string relay =
@@ -731,17 +756,25 @@ void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHand
         "] = {postMessage: function (value) { var text = stringify(value);"
         " doc.dispatchEvent(new Made(" +
         event + ", {detail: text === undefined ? 'null' : text})); }}; })();";
-    engine_->page->addScript(relay, true, {});
-    engine_->page->addScript(post, false, {});
+    addSetup([relay, post](webengine::Page& p) {
+        p.addScript(relay, true, {});
+        p.addScript(post, false, {});
+    });
+}
+
+void WebView::addSetup(std::function<void(webengine::Page&)> step) {
+    // Kept for a page made later, or made again.
+    engine_->setup.push_back(step);
+    if (page()) step(*page());
 }
 
 void WebView::addUserScript(const std::string& source, const std::vector<std::string>& patterns) {
     if (!engine_) return;
-    engine_->page->addScript(source, false, patterns);
+    addSetup([source, patterns](webengine::Page& p) { p.addScript(source, false, patterns); });
 }
 
 void WebView::refreshSnapshot(std::function<void()> done) {
-    if (!engine_) {
+    if (!page()) {
         if (done) done();
         return;
     }
@@ -797,12 +830,13 @@ std::vector<std::string> WebView::accessibleTexts() const {
 }
 
 std::string WebView::url() const {
-    if (engine_) return engine_->page->url();
+    if (engine_) return page() ? page()->url() : std::string();
     if (current_ < 0) return {};
     return history_[current_].url;
 }
 
 void WebView::loadRequest(const std::string& url) {
+    if (engine_) makePage();
     if (engine_) {
         PF_ASSERT_MAIN_THREAD();
         if (scheme(url) != "file" && scheme(url) != "about" && scheme(url) != "http" &&
@@ -827,6 +861,7 @@ void WebView::loadRequest(const std::string& url) {
 }
 
 void WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
+    if (engine_) makePage();
     if (engine_) {
         PF_ASSERT_MAIN_THREAD();
         engine_->handedBase = baseURL.empty() ? "about:blank" : baseURL;
@@ -844,6 +879,7 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
                                                          const std::string& mimeType,
                                                          const std::string& textEncodingName,
                                                          const std::string& baseURL) {
+    if (engine_) makePage();
     std::string type = text::toLower(mimeType);
     auto encoding = encodingNamed(textEncodingName);
     std::optional<std::string> text;
@@ -880,27 +916,27 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
 
 void WebView::goBack() {
     if (!canGoBack()) return;
-    if (engine_) return engine_->page->goBack();
+    if (engine_) return page() ? page()->goBack() : void();
     pendingIndex_ = current_ - 1;
     start(history_[current_ - 1], WebViewNavigationType::BackForward, false);
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
-    if (engine_) return engine_->page->goForward();
+    if (engine_) return page() ? page()->goForward() : void();
     pendingIndex_ = current_ + 1;
     start(history_[current_ + 1], WebViewNavigationType::BackForward, false);
 }
 
 void WebView::reload() {
-    if (engine_) return engine_->page->reload();
+    if (engine_) return page() ? page()->reload() : void();
     if (current_ < 0) return;
     pendingIndex_ = current_;
     start(history_[current_], WebViewNavigationType::Reload, false);
 }
 
 void WebView::stopLoading() {
-    if (engine_) return engine_->page->stopLoading();
+    if (engine_) return page() ? page()->stopLoading() : void();
     if (!loading_) return;
     ++load_;
     fail(failure(WebError::Cancelled, "cancelled", pending_.url));

@@ -15,6 +15,9 @@ namespace pf {
 class WebView;
 class PanGestureRecognizer;
 class Timer;
+namespace webengine {
+class Page;
+}
 enum class KeyboardType;
 
 enum class WebViewNavigationType {
@@ -82,8 +85,9 @@ public:
     // cannot start, with the reason in why. Web views made later use it.
     static bool startEngine(std::string* why = nullptr);
     // The same, but the engine (its libraries and processes) starts with the first web view
-    // made, so a run that shows no web page never pays for it; false where there is no display.
-    // A web view made when the engine then cannot start shows text, and the reason is printed.
+    // given a page to load, so a run that shows no web page never pays for it, however many web
+    // views it makes; false where there is no display. A web view whose engine then cannot start
+    // shows text, and the reason is printed.
     static bool startEngineWithFirstView(std::string* why = nullptr);
     static bool engineRunning();
     // Whether an address is on this machine (file:, about:, data:, or a loopback host).
@@ -217,6 +221,13 @@ private:
         bool fromURL = false;
     };
 
+    // The engine's page, made when the view is first given a page to load.
+    webengine::Page* page() const;
+    // Makes the page (and starts the engine) unless it is there; false when it cannot be had,
+    // and the view shows text from then on.
+    bool makePage();
+    // A channel or script for the page, now and whenever it is made.
+    void addSetup(std::function<void(webengine::Page&)> step);
     void handlePan(PanGestureRecognizer& pan);
     // Scrolls the page under the point by so many points (the content moves against them).
     void scrollPage(Point at, Point by);

@@ -25,7 +25,7 @@ namespace {
 using namespace zktest;
 
 class ClientWindowExecutableTest : public ClientRun {
-protected:
+public:
     // The program in a window on the test's data folder and the simulator's site, with the
     // settings given, worked through the script.
     std::vector<std::string> inAWindow(const std::vector<std::string>& settings,
@@ -274,45 +274,62 @@ EngineHeld engineHeldBy(pid_t pid) {
     return held;
 }
 
-// On a display the client shows its native pages (the home page, the quote lists) without the web
-// engine: neither its libraries nor its processes are there until the first web page (操盘必读)
-// is shown, which then renders.
+// Works through a script in which each dump is followed by a wait, and reads what the client
+// holds of the web engine at each dump.
+std::vector<EngineHeld> engineHeldAtDumps(ClientWindowExecutableTest& test,
+                                          const std::vector<std::string>& settings,
+                                          const std::string& script, size_t dumps) {
+    std::vector<EngineHeld> held;
+    Child run(test.inAWindow(settings, "patience 40\nexpect 行情\n" + script),
+              {"TZ=Asia/Shanghai"});
+    EXPECT_TRUE(run.started());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (held.size() < dumps && std::chrono::steady_clock::now() < end) {
+        const std::string out = run.out();
+        size_t shown = 0;
+        for (size_t at = out.find("Window frame="); at != std::string::npos;
+             at = out.find("Window frame=", at + 1))
+            ++shown;
+        if (shown > held.size()) held.push_back(engineHeldBy(run.pid()));
+        if (run.wait(0)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(held.size(), dumps) << run.err() << run.out();
+    EXPECT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    return held;
+}
+
+// On a display the client shows its native screens without the web engine, though some of them
+// (the news centre, F10, an article) make web views of their own: neither its libraries nor its
+// processes are there until the first web page (操盘必读) is shown, which then renders.
 TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineStartsWithTheFirstWebPageShown) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ASSERT_TRUE(startSimulator());
-    // Each dump is followed by a wait in which the test reads the client's /proc.
-    Child run(inAWindow({},
-                        "patience 40\nexpect 行情\ntap 行情\nexpect 排名\ntap 排名\n"
-                        "settle\ntap 首页\nsettle\ndump\nwait 10\n"
-                        "tap 操盘必读\nexpect-part 华石化工\ndump\nwait 10\n"),
-              {"TZ=Asia/Shanghai"});
-    ASSERT_TRUE(run.started());
-    // Waits for the n-th dump of the view tree, then reads what the client holds.
-    auto atDump = [&](size_t n) -> std::optional<EngineHeld> {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (std::chrono::steady_clock::now() < end) {
-            const std::string out = run.out();
-            size_t dumps = 0;
-            for (size_t at = out.find("Window frame="); at != std::string::npos;
-                 at = out.find("Window frame=", at + 1))
-                ++dumps;
-            if (dumps >= n) return engineHeldBy(run.pid());
-            if (run.wait(0)) return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return std::nullopt;
+    auto heldAtDumps = [&](const std::string& script, size_t dumps) {
+        return engineHeldAtDumps(*this, {}, script, dumps);
     };
-    const auto native = atDump(1);
-    ASSERT_TRUE(native) << run.err() << run.out();
-    EXPECT_FALSE(native->mapped);
-    EXPECT_EQ(native->processes, 0u);
-    const auto web = atDump(2);
-    ASSERT_TRUE(web) << run.err() << run.out();
-    EXPECT_TRUE(web->mapped);
-    EXPECT_GE(web->processes, 1u);
-    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
+    const std::string f10 =
+        "tap 行情\nsettle\ntap 首拼字母或代码\ntype 600000\nexpect 浦江银行\nsettle\n"
+        "tap-at 800 183\nsettle\ntap-at 452 740\nexpect 公司概况\nsettle\n";
+    for (const EngineHeld& native :
+         heldAtDumps("tap 行情\nexpect 排名\ntap 排名\nsettle\ntap 首页\nsettle\n"
+                     "tap 资讯\nsettle\ntap 公告\nsettle\n" +
+                         f10 + "dump\nwait 5\ntap 交易\nexpect 请输入账号\nsettle\ndump\nwait 5\n",
+                     2)) {
+        EXPECT_FALSE(native.mapped);
+        EXPECT_EQ(native.processes, 0u);
+    }
+    for (const EngineHeld& native :
+         heldAtDumps("tap-at 862 42\nexpect 重置系统\ntap 快捷键说明\nsettle\ndump\nwait 5\n", 1)) {
+        EXPECT_FALSE(native.mapped);
+        EXPECT_EQ(native.processes, 0u);
+    }
+    const auto web = heldAtDumps("tap 操盘必读\nexpect-part 华石化工\ndump\nwait 10\n", 1);
+    ASSERT_EQ(web.size(), 1u);
+    EXPECT_TRUE(web[0].mapped);
+    EXPECT_GE(web[0].processes, 1u);
 }
 
 // On a display a client whose web engine's module is not beside it still runs: it says why once,

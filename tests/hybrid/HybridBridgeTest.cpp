@@ -12,6 +12,7 @@
 #include "platform/base/Json.h"
 #include "platform/ui/View.h"
 #include "support/Pump.h"
+#include "support/ScopedWebFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -117,6 +118,7 @@ protected:
 
 TEST_F(EventHandlerManagerTest, BackStepsTheWebViewBackInAnyCaseAndOnlyWithHistory) {
     zktest::TempDir dir;
+    zktest::ScopedWebFolder folder{dir.path()};
     std::ofstream(dir.path("a.html")) << "<p>A</p>";
     std::ofstream(dir.path("b.html")) << "<p>B</p>";
     pf::Value::Dictionary table = {

@@ -26,6 +26,7 @@
 #include "platform/base/UserDefaults.h"
 #include "quotepage/ZkQuotePage.h"
 #include "service/ZkAfficheView.h"
+#include "support/ScopedWebFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -214,6 +215,8 @@ TEST_F(ZkHybirdHomePageTest, TheAnnouncementIsOfferedOncePerRun) {
 
 TEST_F(ZkHybirdHomePageTest, TheAnnouncementShowsFromTheWebHomeUnlessSwitchedOff) {
     zktest::TempDir dir;
+    // The announcement's page is the web folder's.
+    zktest::ScopedWebFolder folder{dir.path()};
     std::ofstream(dir.path("notice.html")) << "<p>今日公告</p>";
     configure(ZkAfficheView::kDescriptorKey,
               ZkAfficheView::stringToday() + ",N,7,file://" + dir.path("notice.html"));
