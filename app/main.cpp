@@ -62,6 +62,8 @@ const char* const kUnwritableDataNotice = "数据目录无法写入，本次的�
 const char* const kSaveFailedNotice = "设置和数据保存失败，请检查存储空间";
 const char* const kSettingsResetNotice = "设置文件已损坏无法读取，已恢复默认设置（原文件已另存）";
 const char* const kFolderInUseTitle = "数据文件夹正在使用";
+// Seconds the web engine stays once no web page shows.
+const char* const kKeyWebEngineRest = "web_engine_rest_seconds";
 const char* const kQuitTitle = "退出";
 
 std::string folderInUseText(const std::string& folder) {
@@ -390,6 +392,9 @@ int main(int argc, char** argv) {
     delegate->setLaunchSettings(options.settings);
     app.launch(delegate);
     if (!delegate->launchError().empty()) finish(fail(delegate->launchError()));
+    // How long the web engine stays once no web page shows, where a deployment wants another.
+    if (auto rest = ZkConfigration::readConfigIntegerWithKey(kKeyWebEngineRest); rest && *rest > 0)
+        pf::WebView::setEngineRestSeconds(static_cast<double>(*rest));
     if (!dataWritable) ZkConfigration::MessageBox(kUnwritableDataNotice);
     // A settings file that did not read was kept aside and the defaults taken: said in the
     // window, or the user meets only its effects (no site chosen, no account remembered).

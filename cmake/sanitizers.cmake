@@ -1,5 +1,10 @@
 if(ZK_SANITIZE)
-  set(_zk_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Not the dynamic type check: the executable exports its symbols, so a library's own inline
+  # standard templates (the web engine's script runtime releasing its shared pointers) run through
+  # the executable's instrumented copies, which then judge that library's objects by types they
+  # cannot see and stop the process on sound code.
+  set(_zk_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
+              -fno-omit-frame-pointer)
   add_compile_options(${_zk_san})
   # Optimised a little: the tests run the real client and simulator many times, and unoptimised
   # sanitized code spends twice the processor on it, which a loaded machine turns into timeouts.

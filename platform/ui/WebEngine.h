@@ -106,12 +106,14 @@ struct Module {
     int version;
     // Starts the engine; false with the reason where it cannot.
     bool (*start)(std::string* why);
+    // Ends the engine and its processes, once no page is left; start makes it again.
+    void (*stop)();
     // 0 accept always, 1 never, 2 none from third parties.
     void (*setCookiePolicy)(int policy);
     Page* (*makePage)(Events* events, Size size);
 };
 
-inline constexpr int kModuleVersion = 2;
+inline constexpr int kModuleVersion = 3;
 inline constexpr const char* kModuleFile = "zk-webengine.so";
 inline constexpr const char* kModuleEntry = "zk_web_engine_module";
 using ModuleEntry = const Module* (*)();

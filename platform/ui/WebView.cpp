@@ -185,6 +185,12 @@ struct EngineState {
     const webengine::Module* module = nullptr;
     std::string failure;
     int cookiePolicy = 2;
+    // The engine runs (its processes are there); and the web views that have a page in it.
+    bool running = false;
+    std::vector<WebView*> views;
+    // Once no web page shows: how long the engine stays, and the wait under way.
+    double restSeconds = 60;
+    std::shared_ptr<Timer> rest;
 };
 
 EngineState& engineState() {
@@ -235,6 +241,7 @@ const webengine::Module* loadEngine(std::string* why) {
             state.failure = "the web engine cannot start: " + reason;
         } else {
             state.module = module;
+            state.running = true;
             module->setCookiePolicy(state.cookiePolicy);
         }
         if (!state.module) std::fprintf(stderr, "%s\n", state.failure.c_str());
@@ -318,7 +325,7 @@ bool WebView::startEngineWithFirstView(std::string* why) {
 }
 
 bool WebView::engineRunning() {
-    return engineState().module != nullptr;
+    return engineState().module != nullptr && engineState().running;
 }
 
 void applyCookieAcceptPolicy(int policy) {
@@ -348,6 +355,8 @@ struct WebView::Engine final : webengine::Events {
     std::string handedBase;
     // What the page is given as it is made: its channels and scripts, in the order asked.
     std::vector<std::function<void(webengine::Page&)>> setup;
+    // The load this program last asked for, made again when the page is made again.
+    std::function<void(WebView&)> lastLoad;
 
     Engine(WebView* o, webengine::Page* p) : owner(o), page(p) {}
 
@@ -485,6 +494,13 @@ bool WebView::makePage() {
     if (!engine_) return false;
     if (engine_->page) return true;
     const webengine::Module* module = loadEngine(nullptr);
+    auto& state = engineState();
+    if (module && !state.running) {
+        // Ended while no page showed: started again for this one.
+        module->start(nullptr);
+        module->setCookiePolicy(state.cookiePolicy);
+        state.running = true;
+    }
     webengine::Page* made = module ? module->makePage(engine_.get(), frame().size) : nullptr;
     if (!made) {
         // Text from now on; the reason was printed.
@@ -493,12 +509,63 @@ bool WebView::makePage() {
     }
     engine_->page.reset(made);
     for (const auto& step : engine_->setup) step(*made);
+    state.views.push_back(this);
+    restEngineWhenUnseen();
     return true;
+}
+
+void WebView::releasePage() {
+    if (!page()) return;
+    endFieldEditing(false);
+    stopScrolling();
+    engine_->page.reset();
+    engine_->shot.reset();
+    engine_->loading = false;
+    // A picture or a text asked of the page that went never comes.
+    engine_->refreshing = false;
+    engine_->refreshAgain = false;
+    auto waiters = std::move(engine_->refreshWaiters);
+    engine_->refreshWaiters.clear();
+    auto& views = engineState().views;
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    for (auto& w : waiters) w();
+}
+
+void WebView::setEngineRestSeconds(double seconds) {
+    if (seconds > 0) engineState().restSeconds = seconds;
+}
+
+void WebView::restEngineWhenUnseen() {
+    auto& state = engineState();
+    const bool shown = std::any_of(state.views.begin(), state.views.end(),
+                                   [](const WebView* v) { return v->window() != nullptr; });
+    if (shown || !state.running) {
+        if (state.rest) state.rest->invalidate();
+        state.rest.reset();
+        return;
+    }
+    if (state.rest) return;
+    state.rest = Timer::scheduledOn(RunLoop::main(), state.restSeconds, false, [](Timer&) {
+        auto& st = engineState();
+        st.rest.reset();
+        for (const WebView* v : st.views)
+            if (v->window()) return;
+        // The pages go, and the engine's processes with them; a web view shown again loads its
+        // page anew.
+        const std::vector<WebView*> views = st.views;
+        for (WebView* v : views) v->releasePage();
+        if (st.module) st.module->stop();
+        st.running = false;
+    });
 }
 
 WebView::~WebView() {
     // A view that goes while its page's field types takes the keyboard with it.
     if (editsField()) Keyboard::shared()->responderDidResign(*this);
+    auto& views = engineState().views;
+    if (std::find(views.begin(), views.end(), this) == views.end()) return;
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    RunLoop::main().post([] { restEngineWhenUnseen(); });
 }
 
 bool WebView::canGoBack() const {
@@ -680,6 +747,17 @@ void WebView::willMoveToWindow(Window* newWindow) {
         endFieldEditing(true);
         stopScrolling();
     }
+    // Whether any web page still shows is known once the move is made.
+    RunLoop::main().post([] { restEngineWhenUnseen(); });
+    if (!newWindow || !engine_ || engine_->page || !engine_->lastLoad) return;
+    // Shown again after its page went with the engine: the page is loaded anew.
+    std::weak_ptr<Object> weak = weak_from_this();
+    RunLoop::main().post([weak] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self || !self->window() || !self->engine_ || self->engine_->page) return;
+        auto load = self->engine_->lastLoad;
+        if (load) load(*self);
+    });
 }
 
 void WebView::insertText(const std::string& text) {
@@ -836,6 +914,7 @@ std::string WebView::url() const {
 }
 
 void WebView::loadRequest(const std::string& url) {
+    if (engine_) engine_->lastLoad = [url](WebView& w) { w.loadRequest(url); };
     if (engine_) makePage();
     if (engine_) {
         PF_ASSERT_MAIN_THREAD();
@@ -861,6 +940,11 @@ void WebView::loadRequest(const std::string& url) {
 }
 
 void WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
+    if (engine_) {
+        engine_->lastLoad = [html, baseURL](WebView& w) {
+            w.loadHTMLString_baseURL(html, baseURL);
+        };
+    }
     if (engine_) makePage();
     if (engine_) {
         PF_ASSERT_MAIN_THREAD();
@@ -879,6 +963,11 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
                                                          const std::string& mimeType,
                                                          const std::string& textEncodingName,
                                                          const std::string& baseURL) {
+    if (engine_) {
+        engine_->lastLoad = [data, mimeType, textEncodingName, baseURL](WebView& w) {
+            w.loadData_MIMEType_textEncodingName_baseURL(data, mimeType, textEncodingName, baseURL);
+        };
+    }
     if (engine_) makePage();
     std::string type = text::toLower(mimeType);
     auto encoding = encodingNamed(textEncodingName);

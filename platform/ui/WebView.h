@@ -90,6 +90,9 @@ public:
     // shows text, and the reason is printed.
     static bool startEngineWithFirstView(std::string* why = nullptr);
     static bool engineRunning();
+    // How long the engine stays once no web page is shown (60 s unless set): then every page
+    // goes, and the engine's processes with them; a web view shown again loads its page anew.
+    static void setEngineRestSeconds(double seconds);
     // Whether an address is on this machine (file:, about:, data:, or a loopback host).
     static bool isLocalAddress(const std::string& url);
     // The one folder whose files web views load: the bundle's web folder unless set.
@@ -226,6 +229,10 @@ private:
     // Makes the page (and starts the engine) unless it is there; false when it cannot be had,
     // and the view shows text from then on.
     bool makePage();
+    // The page goes (the engine rests).
+    void releasePage();
+    // Starts, or stops, the wait after which the engine rests: while no web page shows.
+    static void restEngineWhenUnseen();
     // A channel or script for the page, now and whenever it is made.
     void addSetup(std::function<void(webengine::Page&)> step);
     void handlePan(PanGestureRecognizer& pan);

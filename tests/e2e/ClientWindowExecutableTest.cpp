@@ -332,6 +332,22 @@ TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineStartsWithTheFirstWebPa
     EXPECT_GE(web[0].processes, 1u);
 }
 
+// Once no web page has shown for the engine's rest, its processes end (its library stays: it
+// cannot be let go); the web page shown again loads anew in a new one.
+TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineEndsWhenNoWebPageShowsAndComesBack) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    const auto held = engineHeldAtDumps(
+        *this, {"web_engine_rest_seconds=2"},
+        "tap 操盘必读\nexpect-part 华石化工\ndump\nwait 3\ntap 首页\nsettle\nwait 8\ndump\nwait 3\n"
+        "tap 操盘必读\nexpect-part 华石化工\nwait 2\ndump\nwait 5\n",
+        3);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_GE(held[0].processes, 1u);
+    EXPECT_EQ(held[1].processes, 0u);
+    EXPECT_GE(held[2].processes, 1u);
+}
+
 // On a display a client whose web engine's module is not beside it still runs: it says why once,
 // and its web pages show their text, as they do headless.
 TEST_F(ClientWindowExecutableTest, OnADisplayAClientWithoutItsWebEngineShowsWebPagesAsText) {

@@ -184,6 +184,13 @@ bool start(std::string* /*why*/) {
     return true;
 }
 
+void stop() {
+    if (!gContext) return;
+    // Its processes end with it.
+    g_object_unref(gContext);
+    gContext = nullptr;
+}
+
 void setCookiePolicy(int policy) {
     if (!gContext) return;
     WebKitCookieAcceptPolicy p = policy == 0   ? WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS
@@ -603,7 +610,7 @@ Page* makePage(Events* events, Size size) {
     return gContext ? new EnginePage(events, size) : nullptr;
 }
 
-constexpr Module kModule{kModuleVersion, start, setCookiePolicy, makePage};
+constexpr Module kModule{kModuleVersion, start, stop, setCookiePolicy, makePage};
 
 }  // namespace
 }  // namespace pf::webengine
