@@ -27,6 +27,16 @@ int64_t wholeSecondsNow() {
 constexpr int32_t kFunctionAuthentication = 32;
 constexpr int32_t kFunctionKeepAlive = 33;
 
+// Hands an event to a listener on the main thread; strong keeps it alive until then.
+void tellOnMain(std::shared_ptr<ZkNetworkListener> strong, std::weak_ptr<ZkNetworkListener> weak,
+                std::shared_ptr<ZkNetEvent> event) {
+    // A listener that is not retained is handed over weakly: released meanwhile, it is skipped.
+    pf::RunLoop::main().post(
+        [strong = std::move(strong), weak = std::move(weak), event = std::move(event)] {
+            if (auto listener = weak.lock()) listener->onNetResponse(event);
+        });
+}
+
 }  // namespace
 
 // ---- Creating ----------------------------------------------------------------------------------
@@ -378,12 +388,8 @@ bool ZkNetworkManager::refusedStill() const {
 void ZkNetworkManager::tellRefused(const ZkNetEvent& event,
                                    const std::shared_ptr<ZkNetworkListener>& listener) {
     if (!listener) return;
-    auto failure = errorEvent(kErrorTimeOut, kTextRefused, event.getEventID(), event.getSenderId());
-    std::weak_ptr<ZkNetworkListener> weak = listener;
-    std::shared_ptr<ZkNetworkListener> strong = retainListeners_ ? listener : nullptr;
-    pf::RunLoop::main().post([weak, strong, failure] {
-        if (auto l = weak.lock()) l->onNetResponse(failure);
-    });
+    tellOnMain(retainListeners_ ? listener : nullptr, listener,
+               errorEvent(kErrorTimeOut, kTextRefused, event.getEventID(), event.getSenderId()));
 }
 
 void ZkNetworkManager::postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& event,
@@ -496,13 +502,7 @@ void ZkNetworkManager::checkTimeOuts() {
             // arrive just after a request went out were on their way before it.
             if (quietFor >= waitOf(*it)) suspect = true;
             auto event = errorEvent(kErrorTimeOut, kTextNoAnswer, it->eventId, it->senderId);
-            // A listener that is not retained is handed over weakly: released meanwhile, it is
-            // skipped.
-            std::shared_ptr<ZkNetworkListener> strong = it->strong;
-            std::weak_ptr<ZkNetworkListener> weak = it->strong ? it->strong : it->weak;
-            pf::RunLoop::main().post([strong, weak, event] {
-                if (auto listener = weak.lock()) listener->onNetResponse(event);
-            });
+            tellOnMain(it->strong, it->strong ? it->strong : it->weak, event);
             it = pending_.erase(it);
         }
     }

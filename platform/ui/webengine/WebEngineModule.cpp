@@ -376,7 +376,6 @@ public:
                                   : kind == Pointer::Press ? GDK_BUTTON_PRESS
                                                            : GDK_BUTTON_RELEASE;
         GdkEvent* event = gdk_event_new(type);
-        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
         if (type == GDK_MOTION_NOTIFY) {
             event->motion.window = GDK_WINDOW(g_object_ref(gdkWindow));
             event->motion.send_event = TRUE;
@@ -393,9 +392,7 @@ public:
             event->button.button = 1;
             event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
         }
-        if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
+        send(event, false);
     }
 
     void scroll(Point p, double dx, double dy) override {
@@ -412,10 +409,7 @@ public:
         // The engine takes a smooth delta of one as one line of its own.
         event->scroll.delta_x = dx / kPointsPerScrollLine;
         event->scroll.delta_y = dy / kPointsPerScrollLine;
-        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
-        if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
+        send(event, false);
     }
 
     void setFocused(bool focused) override {
@@ -440,7 +434,6 @@ public:
         GdkWindow* gdkWindow = gtk_widget_get_window(widget);
         if (!gdkWindow) return;
         GdkDisplay* display = gtk_widget_get_display(widget);
-        GdkSeat* seat = gdk_display_get_default_seat(display);
         GdkKeymapKey* entries = nullptr;
         gint count = 0;
         guint16 code = 0;
@@ -457,9 +450,7 @@ public:
             event->key.time = GDK_CURRENT_TIME;
             event->key.keyval = keyval;
             event->key.hardware_keycode = code;
-            if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-            gtk_widget_event(widget, event);
-            gdk_event_free(event);
+            send(event, true);
         }
     }
 
@@ -468,6 +459,18 @@ public:
     }
 
 private:
+    // Hands an event made for the engine's view to it, as from the display's pointer or keyboard,
+    // and frees it.
+    void send(GdkEvent* event, bool fromKeyboard) {
+        GtkWidget* widget = GTK_WIDGET(view_);
+        if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget))) {
+            gdk_event_set_device(
+                event, fromKeyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+        }
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
+    }
+
     void listen(const char* channel, GCallback handler) {
         webkit_user_content_manager_register_script_message_handler_in_world(content_, channel,
                                                                              kChannelWorld);
