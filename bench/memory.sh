@@ -5,12 +5,13 @@
 #   bench/memory.sh [--settle N] [--jobs N] [CASE ...]
 #
 # A case is PAGE@MODE, MODE one of headless, window1, window2 (the window at scale 1 or 2), PAGE
-# home, login or web (the trader tab's web page); without cases, home@headless home@window1 home@window2 login@window1. Each case
+# home, login, web (the trader tab's web page) or rested (that page, then the home page until the
+# web engine has rested); without cases, home@headless home@window1 home@window2 login@window1. Each case
 # runs in its own simulator (and X server); the client opens the page through a script, waits N
 # seconds (8 unless told), then its resident memory (VmRSS), its peak (VmHWM) and the resident
 # memory of the processes it started (the web engine's) are read. One line a case, in MiB:
 #
-#   page mode rss peak children(rss) children(count)
+#   page mode rss peak children(rss) children(count) engine(its library mapped: yes or no)
 #
 # ZK_BIN picks the programs (build/release/bin unless told), so that an old and a new tree can be
 # measured side by side. Loopback only: the simulator listens on 127.0.0.1.
@@ -39,6 +40,7 @@ steps_for() {
     case "$1" in
         home) echo "settle" ;;
         web) printf '%s\n' "tap 操盘必读" "expect-part 华石化工" "settle" ;;
+        rested) printf '%s\n' "tap 操盘必读" "expect-part 华石化工" "settle" "tap 首页" "settle" ;;
         login) printf '%s\n' "tap 交易" "expect 请输入账号" "tap 请输入账号" "type 310001001" \
             "tap 请输入密码" "type 135790" "tap 确定" "expect 证券交易" "settle" ;;
         *) echo "memory: no page $1" >&2; return 1 ;;
@@ -78,6 +80,8 @@ run_case() {  # page mode work-folder display-number
     local args=(--bundle "$bundle" --data-dir "$dir/data" --set "site_current=$site"
         --set "ssl-trust-file=$ca" --set trade_secu_safety=0 --set trade_secu_centertrade=true
         --script "$dir/script")
+    # The web engine rests within the case's wait once no web page shows.
+    [ "$page" != rested ] || args+=(--set web_engine_rest_seconds=$((settle / 2 > 0 ? settle / 2 : 1)))
     if [ "$mode" = headless ]; then
         (TZ=Asia/Shanghai bash -c 'echo $$ >"$0/pid"; exec "$@"' "$dir" \
             "$bin/zk-client" --headless "${args[@]}" >"$dir/client.log" 2>&1 || true) &
@@ -94,7 +98,7 @@ run_case() {  # page mode work-folder display-number
         kill -0 "$runner" 2>/dev/null || break
         sleep 0.1
     done
-    local pid rss=0 peak=0 kids=0 count=0 child
+    local pid rss=0 peak=0 kids=0 count=0 child engine
     pid=$(cat "$dir/pid" 2>/dev/null || echo 0)
     if [ "$pid" != 0 ] && grep -q "Window frame=" "$dir/client.log"; then
         rss=$(kib "$pid" VmRSS)
@@ -103,8 +107,11 @@ run_case() {  # page mode work-folder display-number
             kids=$((kids + $(kib "$child" VmRSS)))
             count=$((count + 1))
         done
+        engine=no
+        grep -q libwebkit2gtk "/proc/$pid/maps" 2>/dev/null && engine=yes
         awk -v p="$page" -v m="$mode" -v r="$rss" -v h="$peak" -v k="$kids" -v n="$count" \
-            'BEGIN {printf "%-6s %-9s %7.1f %7.1f %9.1f %3d\n", p, m, r / 1024, h / 1024, k / 1024, n}'
+            -v e="$engine" \
+            'BEGIN {printf "%-6s %-9s %7.1f %7.1f %9.1f %3d  %s\n", p, m, r / 1024, h / 1024, k / 1024, n, e}'
     else
         echo "$page $mode script-failed ($dir/client.log)"
     fi
@@ -117,7 +124,7 @@ run_case() {  # page mode work-folder display-number
 work=$(mktemp -d)
 # ZK_KEEP=1 keeps the cases' folders (logs, scripts).
 [ -n "${ZK_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-echo "page   mode          rss    peak  children  n   (MiB, ${settle} s after settling)"
+echo "page   mode          rss    peak  children  n   engine (MiB, ${settle} s after settling)"
 n=0
 for c in "${cases[@]}"; do
     n=$((n + 1))

@@ -22,6 +22,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Wheel.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -547,13 +548,7 @@ struct DesktopWindow::Impl {
             }
         }
         if (dx == 0 && dy == 0) return TRUE;
-        Point from = toPoints(e->x, e->y, self->unitsPerPoint());
-        Point to{from.x + dx * kWheelDragDistance, from.y + dy * kWheelDragDistance};
-        Point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
-        w->touchDown(from, kWheelFinger);
-        w->touchMove(mid, kWheelFinger);
-        w->touchMove(to, kWheelFinger);
-        w->touchUp(to, kWheelFinger);
+        turnWheel(*w, toPoints(e->x, e->y, self->unitsPerPoint()), {dx, dy});
         self->redrawIfDirty();
         return TRUE;
     }

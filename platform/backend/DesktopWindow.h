@@ -29,10 +29,6 @@ class DesktopWindow {
 public:
     static constexpr const char* kNoDisplayMessage =
         "no display: cannot open a window (use --headless)";
-    // How far one notch of the wheel drags, in points.
-    static constexpr double kWheelDragDistance = 40;
-    // The finger the wheel drags with, apart from the mouse's.
-    static constexpr int kWheelFinger = 9;
     // The least time between two pictures, in milliseconds: a tree that changes more often (a
     // list pushed many times a second) is drawn at most this often.
     static constexpr unsigned kFrameMilliseconds = 16;

@@ -50,6 +50,9 @@ Point vectorInView(Point windowOrigin, Point windowVector, const View* view) {
     return {b.x - a.x, b.y - a.y};
 }
 
+// How long a finger held still before it lifts stops what it drew from going on.
+constexpr double kStillBeforeLift = 0.1;
+
 // The time of a delivery on the clock: the event's, else its touches', else the clock itself.
 double eventTime(const TouchSet& touches, const TouchEvent& event) {
     if (event.timestamp > 0) return event.timestamp;
@@ -352,7 +355,10 @@ void PanGestureRecognizer::rebase() {
 
 void PanGestureRecognizer::sample(double timestamp) {
     Point c = centroid(activeTouches());
-    if (hasSample_ && timestamp > lastTime_) {
+    // A finger held where it was has no speed, however soon after the last sample it is heard.
+    if (hasSample_ && c.x == previousCentroid_.x && c.y == previousCentroid_.y) {
+        velocity_ = {};
+    } else if (hasSample_ && timestamp > lastTime_) {
         double dt = timestamp - lastTime_;
         velocity_ = {(c.x - previousCentroid_.x) / dt, (c.y - previousCentroid_.y) / dt};
     }
@@ -394,6 +400,8 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const TouchEven
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
     GestureRecognizer::touchesEnded(touches, event);
     if (isFinished()) return;
+    // A finger that stood still a moment before it lifted lets go with no speed.
+    if (eventTime(touches, event) - lastTime_ > kStillBeforeLift) velocity_ = {};
     bool active = state() == State::Began || state() == State::Changed;
     if (active && numberOfTouches() < minTouches_) return setState(State::Ended);
     if (!active && numberOfTouches() == 0) return setState(State::Failed);

@@ -300,9 +300,10 @@ std::vector<EngineHeld> engineHeldAtDumps(ClientWindowExecutableTest& test,
     return held;
 }
 
-// On a display the client shows its native screens without the web engine, though some of them
-// (the news centre, F10, an article) make web views of their own: neither its libraries nor its
-// processes are there until the first web page (操盘必读) is shown, which then renders.
+// On a display the client shows its native screens (the lists, news, F10, trade login, message
+// centre, settings and help) without the web engine, though some of them (the news centre, F10,
+// an article) make web views of their own: neither its libraries nor its processes are there
+// until the first web page (操盘必读) is shown, which then renders.
 TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineStartsWithTheFirstWebPageShown) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -322,7 +323,9 @@ TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineStartsWithTheFirstWebPa
         EXPECT_EQ(native.processes, 0u);
     }
     for (const EngineHeld& native :
-         heldAtDumps("tap-at 862 42\nexpect 重置系统\ntap 快捷键说明\nsettle\ndump\nwait 5\n", 1)) {
+         heldAtDumps("tap-at 830 42\nexpect 消息中心\nsettle\ndump\nwait 5\ntap-at 100 700\nsettle\n"
+                     "tap-at 862 42\nexpect 重置系统\ntap 快捷键说明\nsettle\ndump\nwait 5\n",
+                     2)) {
         EXPECT_FALSE(native.mapped);
         EXPECT_EQ(native.processes, 0u);
     }

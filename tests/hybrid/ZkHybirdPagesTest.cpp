@@ -18,6 +18,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Wheel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/ScreenAuditAssert.h"
 #include "support/Pump.h"
@@ -554,6 +555,139 @@ TEST_F(ZkHybirdTabsTest, TouchingTheSelectedTabAgainComesBackToItsOwnPage) {
     ASSERT_TRUE(shownPage());
     EXPECT_EQ(shownPage()->startPage(), "./html/trader/trader_a.html?id=1001&modelId=10");
     EXPECT_EQ(root->selectedTabTag(), 4);
+}
+
+// On the web engine: every kind of page that holds a web view (the home's own, the narrow and the
+// wide shared containers, the web pop-up, the browse page) scrolls a long page under a finger
+// drawn 300 points up it and under a notch of the wheel, and a tap after the scroll follows the
+// link that lies under it by then.
+TEST_F(ZkHybirdTabsTest, EngineTest_EveryKindOfWebPageScrollsUnderAFingerAndTheWheel) {
+    std::string why;
+    if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+    ZkMessageCenter::setDefaultReceiver(std::static_pointer_cast<ZkMessageHandleDelegate>(root));
+    ZkHybirdHomePage::resetForTesting();
+    auto inBox = [&](const char* identifier) -> std::shared_ptr<pf::WebView> {
+        auto box = root->popPagesDic().find(ZkViewController::kGeneralPopID);
+        if (box == root->popPagesDic().end()) return nullptr;
+        for (const auto& v : driver->findByIdentifier(identifier))
+            if (v->isDescendantOfView(box->second.get())) return webIn(*v);
+        return nullptr;
+    };
+    auto shownOver = [&](const std::function<void()>& open) -> std::shared_ptr<pf::WebView> {
+        open();
+        driver->runUntilIdle();
+        window->layoutIfNeeded();
+        auto page = std::dynamic_pointer_cast<pf::View>(root->leftPresentedPage());
+        return page ? webIn(*page) : nullptr;
+    };
+    const std::string rules = "file://" + pf::WebView::fileFolder() + "/html/trader/rules.html";
+    struct Case {
+        const char* kind;
+        std::function<std::shared_ptr<pf::WebView>()> show;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"the narrow shared container", [&] { return tapTab(4) ? webOf(shownPage()) : nullptr; },
+         "trader/trader_a.html"},
+        {"the wide shared container",
+         [&] {
+             return shownOver([] {
+                 ZkHybridControl::openHtmlPageWithOptions(
+                     open("localhost://html/trader/rules.html", 3));
+             });
+         },
+         "trader/rules.html"},
+        {"the web pop-up",
+         [&] {
+             ZkHybridControl::openHtmlPageWithOptions(
+                 open("localhost://html/trader/calendar.html", 4));
+             pumpUntil([&] { return inBox("hybrid-common") != nullptr; });
+             window->layoutIfNeeded();
+             return inBox("hybrid-common");
+         },
+         "trader/calendar.html"},
+        {"the browse page",
+         [&]() -> std::shared_ptr<pf::WebView> {
+             auto message = ZkMessage::create(2027);
+             message->params()["contentTitle"] = pf::Value("浏览");
+             // Not read as a GBK document (a name ending in .html) but loaded as it is.
+             message->params()["url"] = pf::Value(rules + "?browse");
+             ZkMessageCenter::postMessage(message);
+             pumpUntil([&] { return !driver->findByClass("ZkWebPageDetailPage").empty(); });
+             window->layoutIfNeeded();
+             auto pages = driver->findByClass("ZkWebPageDetailPage");
+             return pages.empty() ? nullptr : webIn(*pages.front());
+         },
+         "trader/rules.html"},
+        {"the home's own",
+         [&]() -> std::shared_ptr<pf::WebView> {
+             root->dismissPopViews();
+             configure("show_type_home", "1");
+             // Shown anew from another tab, the home page is the web one.
+             tapTab(0);
+             auto home = std::dynamic_pointer_cast<ZkHybirdHomePage>(root->leftPresentedPage());
+             return home ? home->leftHybirdView()->bridgeController()->webView() : nullptr;
+         },
+         "home/index_left.html"},
+    };
+    // 200 rows of 30 points, each a link to itself, after what the page shows.
+    const std::string rows =
+        "(function () { var d = document.createElement('div'); d.id = 'rows';"
+        " for (var i = 0; i < 200; ++i) { var a = document.createElement('a'); a.id = 'r' + i;"
+        " a.href = '#r' + i; a.textContent = '第' + i + '行';"
+        " a.style.cssText = 'display:block;height:30px'; d.appendChild(a); }"
+        " document.body.appendChild(d); return 'added'; })()";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto web = c.show();
+        ASSERT_TRUE(web);
+        ASSERT_TRUE(web->usesEngine());
+        auto js = [&](const std::string& script) {
+            return web->stringByEvaluatingJavaScriptFromString(script);
+        };
+        auto scrolled = [&] { return std::atof(js("String(window.scrollY)").c_str()); };
+        const pf::Rect frame = web->convertRect_toView(web->bounds(), nullptr);
+        const pf::Point centre{frame.midX(), frame.midY()};
+        ASSERT_GE(frame.size.height, 320) << "too short a view to drag 300 points in";
+        // A container may load its page again as it shows: a drag on a page that another load
+        // replaced meanwhile is drawn again on the new one, with the rows added to it.
+        const auto document = [&] { return js("String(performance.timeOrigin)"); };
+        bool dragged = false;
+        for (int tries = 0; tries < 3 && !dragged; ++tries) {
+            ASSERT_TRUE(pumpUntil([&] {
+                return js("location.href").find(c.page) != std::string::npos &&
+                       !web->isLoading() && js("document.readyState") == "complete";
+            })) << js("location.href");
+            const std::string shown = document();
+            if (js("document.getElementById('rows') ? 'added' : " + rows) != "added") continue;
+            // A page loaded again keeps where it was scrolled to.
+            js("scrollTo(0, 0)");
+            ASSERT_TRUE(pumpUntil([&] { return scrolled() == 0; }));
+            driver->drag({centre.x, centre.y + 150}, {centre.x, centre.y - 150});
+            for (int i = 0; i < 600 && web->isScrolling(); ++i) driver->advance(1.0 / 60);
+            ASSERT_FALSE(web->isScrolling());
+            pumpUntil([&] { return scrolled() >= 300 || document() != shown; });
+            dragged = document() == shown;
+        }
+        ASSERT_TRUE(dragged) << web->url();
+        EXPECT_GE(scrolled(), 300);
+
+        const double before = scrolled();
+        pf::turnWheel(*window, centre, {0, -1});
+        EXPECT_FALSE(web->isScrolling());
+        EXPECT_TRUE(pumpUntil([&] { return scrolled() > before; })) << scrolled();
+
+        // The row under the finger now, by the page's own reckoning, is the one the tap follows.
+        const pf::Point inPage = web->convertPoint_fromView(centre, nullptr);
+        const std::string under = js("(function () { var e = document.elementFromPoint(" +
+                                     std::to_string(inPage.x) + ", " + std::to_string(inPage.y) +
+                                     "); return e ? e.id : ''; })()");
+        ASSERT_EQ(under.rfind("r", 0), 0u) << under;
+        ASSERT_NE(under, "r0");
+        driver->tapAt(centre);
+        EXPECT_TRUE(pumpUntil([&] { return js("location.hash") == "#" + under; }))
+            << js("location.hash") << " for " << under;
+    }
 }
 
 // The web pop-up (openHtmlPage type 4, message 2028) shows its whole page inside its box under a

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,8 +21,18 @@ namespace {
 
 WebKitWebContext* gContext = nullptr;
 
-// The engine scrolls this far for a smooth scroll delta of one.
-constexpr double kPointsPerScrollLine = 40;
+// How far the engine scrolls for a smooth scroll delta of one along a view this long: a line
+// that grows with the view (its length to the power 2/3, in whole points, as the toolkit's
+// scrolled windows reckon it).
+double pointsPerScrollLine(int length) {
+    return length > 0 ? std::floor(std::pow(length, 2.0 / 3.0)) : 40;
+}
+
+// The delta that scrolls this many whole points along a line of that many: the engine takes an
+// event's scroll down to the whole point below it, so the delta asks for a quarter point more.
+double scrollDelta(double points, double line) {
+    return points == 0 ? 0 : (points + 0.25) / line;
+}
 
 // In every frame, in the channels' world, before any page script: the address the frame reports
 // on its channels. That is the address it loaded with, unless another document of another
@@ -395,10 +406,16 @@ public:
         send(event, false);
     }
 
+    // The page follows the finger point for point: the engine scrolls whole points, so what an
+    // event has beyond them waits for the next.
     void scroll(Point p, double dx, double dy) override {
         GtkWidget* widget = GTK_WIDGET(view_);
         GdkWindow* gdkWindow = gtk_widget_get_window(widget);
         if (!gdkWindow) return;
+        unscrolled_ = {unscrolled_.x + dx, unscrolled_.y + dy};
+        const Point whole{std::trunc(unscrolled_.x), std::trunc(unscrolled_.y)};
+        if (whole.x == 0 && whole.y == 0) return;
+        unscrolled_ = {unscrolled_.x - whole.x, unscrolled_.y - whole.y};
         GdkEvent* event = gdk_event_new(GDK_SCROLL);
         event->scroll.window = GDK_WINDOW(g_object_ref(gdkWindow));
         event->scroll.send_event = TRUE;
@@ -406,9 +423,10 @@ public:
         event->scroll.x = event->scroll.x_root = p.x;
         event->scroll.y = event->scroll.y_root = p.y;
         event->scroll.direction = GDK_SCROLL_SMOOTH;
-        // The engine takes a smooth delta of one as one line of its own.
-        event->scroll.delta_x = dx / kPointsPerScrollLine;
-        event->scroll.delta_y = dy / kPointsPerScrollLine;
+        event->scroll.delta_x =
+            scrollDelta(whole.x, pointsPerScrollLine(gtk_widget_get_allocated_width(widget)));
+        event->scroll.delta_y =
+            scrollDelta(whole.y, pointsPerScrollLine(gtk_widget_get_allocated_height(widget)));
         send(event, false);
     }
 
@@ -607,6 +625,8 @@ private:
     WebKitUserContentManager* content_ = nullptr;
     guint tick_ = 0;
     std::vector<gulong> channelHandlers_;
+    // What the finger moved that the engine has not scrolled yet: less than a point each way.
+    Point unscrolled_;
 };
 
 Page* makePage(Events* events, Size size) {

@@ -19,8 +19,10 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Wheel.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 
@@ -267,27 +269,51 @@ TEST_F(DesktopWindowTest, KeysTypeIntoTheFieldOfAWebPageClickedOn) {
     EXPECT_TRUE(field->text.empty()) << field->text;
 }
 
-// A notch of the wheel over a web page scrolls it, as over any list; back the other way.
-TEST_F(DesktopWindowTest, TheWheelScrollsAWebPage) {
+// A notch of the wheel over a web page or a list scrolls it by a notch, and it stops there: the
+// notch's events come all at once, which a finger's speed would make a fling to the end. Back the
+// other way.
+TEST_F(DesktopWindowTest, ANotchOfTheWheelScrollsAWebPageOrAListByANotch) {
     std::string why;
     if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
     auto web = pf::WebView::withFrame({450, 100, 400, 300});
     window->addSubview(web);
     web->loadHTMLString_baseURL(
         "<body style='margin:0'><p>长页</p><div style='height:5000px'></div></body>", "");
+    auto list = pf::ScrollView::withFrame({450, 420, 400, 300});
+    list->setContentSize({400, 5000});
+    window->addSubview(list);
     auto waitLong = [&](const std::function<bool()>& done) {
-        return pf::RunLoop::main().runUntil(done, 30);
+        return pf::RunLoop::main().runUntil(done, zktest::kRealWait);
     };
     ASSERT_TRUE(waitLong([&] { return web->text().rfind("长页", 0) == 0; })) << web->text();
-    auto scrolled = [&] {
-        return std::atof(web->stringByEvaluatingJavaScriptFromString("window.scrollY").c_str());
+    struct Case {
+        const char* what;
+        Point at;
+        std::function<double()> offset;
+        std::function<bool()> moving;
     };
-    input.moveTo(onScreen({650, 250}));
-    input.wheel(true);
-    ASSERT_TRUE(waitLong([&] { return scrolled() > 0; }));
-    const double down = scrolled();
-    input.wheel(false);
-    EXPECT_TRUE(waitLong([&] { return scrolled() < down; })) << scrolled();
+    const Case cases[] = {
+        {"web page", {650, 250},
+         [&] {
+             return std::atof(
+                 web->stringByEvaluatingJavaScriptFromString("window.scrollY").c_str());
+         },
+         [&] { return web->isScrolling(); }},
+        {"list", {650, 570}, [&] { return list->contentOffset().y; },
+         [&] { return list->isDecelerating() || list->isDragging(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        input.moveTo(onScreen(c.at));
+        input.wheel(true);
+        ASSERT_TRUE(waitLong([&] { return c.offset() > 0; }));
+        EXPECT_FALSE(c.moving());
+        const double down = c.offset();
+        EXPECT_LE(down, 2 * pf::kWheelDragDistance);
+        input.wheel(false);
+        EXPECT_TRUE(waitLong([&] { return c.offset() < down; })) << c.offset();
+        EXPECT_FALSE(c.moving());
+    }
 }
 
 TEST_F(DesktopWindowTest, ShowsTheTreeAndDrawsAgainWhenItChanges) {

@@ -258,6 +258,41 @@ TEST_F(GestureTest, PanVelocityComesFromTheClock) {
     EXPECT_NEAR(v.y, -200, 0.01);
 }
 
+// The speed a pan ends with is the finger's as it lifts: none once it stood still, whether for a
+// moment or in a move that went nowhere (a wheel's notch comes as moves all at once, then a stop).
+TEST_F(GestureTest, APanEndsWithNoSpeedOnceTheFingerStoodStill) {
+    struct Case {
+        const char* what;
+        double waitBeforeLift;
+        bool moveInPlace;
+        double speed;
+    };
+    const Case cases[] = {
+        {"lifted as it moves", 0.02, false, 600},
+        {"held a moment", 0.2, false, 0},
+        {"a move that went nowhere", 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pan = attach<pf::PanGestureRecognizer>();
+        Point ended{-1, -1};
+        pan->addTarget([&](GestureRecognizer& g) {
+            if (g.state() == State::Ended) ended = pan->velocityInView(nullptr);
+        });
+        window->touchDown({200, 200});
+        for (int i = 1; i <= 5; ++i) {
+            advance(0.02);
+            window->touchMove({200.0 + 12 * i, 200});
+        }
+        if (c.moveInPlace) window->touchMove({260, 200});
+        advance(c.waitBeforeLift);
+        window->touchUp({260, 200});
+        EXPECT_NEAR(ended.x, c.speed, 0.01);
+        EXPECT_EQ(ended.y, 0);
+        view->removeGestureRecognizer(pan.get());
+    }
+}
+
 TEST_F(GestureTest, SetTranslationRestartsTheCount) {
     auto pan = attach<pf::PanGestureRecognizer>();
     pan->addTarget([](GestureRecognizer& g) {

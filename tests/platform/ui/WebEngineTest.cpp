@@ -323,18 +323,32 @@ TEST_F(WebEngineTest, AFingerScrollsThePageAndWhatScrollsInItAndATapStillFollows
     auto number = [&](const std::string& script) {
         return std::atof(web->stringByEvaluatingJavaScriptFromString(script).c_str());
     };
+    auto comesTo = [&](const std::string& script, double value) {
+        return zktest::pumpMainLoop([&] { return number(script) == value; });
+    };
+    const std::string list = "document.getElementById('list').scrollTop";
     // The web view is at (100, 50): its left half is the page, its right half the inner list.
-    driver.drag({200, 330}, {200, 30});
+    // Held, what the finger drew moves with it point for point, up and back down.
+    driver.dragAndHold({200, 330}, {200, 30});
+    EXPECT_TRUE(comesTo("window.scrollY", 300)) << number("window.scrollY");
+    driver.dragAndHold({200, 30}, {200, 130});
+    EXPECT_TRUE(comesTo("window.scrollY", 200)) << number("window.scrollY");
+    driver.dragAndHold({200, 130}, {200, 30});
+    EXPECT_TRUE(comesTo("window.scrollY", 300)) << number("window.scrollY");
+    // Let go, it goes on with the finger's speed.
+    driver.lift({200, 30});
     ASSERT_TRUE(settle());
     const double page = number("window.scrollY");
-    EXPECT_GE(page, 290);
-    EXPECT_EQ(number("document.getElementById('list').scrollTop"), 0);
+    EXPECT_GT(page, 300);
+    EXPECT_EQ(number(list), 0);
     // No click came of the drag.
     EXPECT_EQ(recorder->asked.size(), 1u);
 
-    driver.drag({400, 330}, {400, 130});
+    driver.dragAndHold({400, 330}, {400, 130});
+    EXPECT_TRUE(comesTo(list, 200)) << number(list);
+    driver.lift({400, 130});
     ASSERT_TRUE(settle());
-    EXPECT_GE(number("document.getElementById('list').scrollTop"), 190);
+    EXPECT_GE(number(list), 200);
     EXPECT_EQ(number("window.scrollY"), page);
 
     // A tap 100 points down the view follows the link of the row that lies there now.
@@ -850,6 +864,34 @@ TEST_F(WebEngineScaleTest, LinesAreDrawnAtTheScreensPixels) {
         ASSERT_EQ(c.darkRuns.size(), 2u);
         EXPECT_EQ(c.darkRuns[0], scale == 2 ? 0.5 : 1.0);
         EXPECT_EQ(c.darkRuns[1], 1.0);
+    }
+}
+
+// A finger held on the page moves it point for point at either scale, up and back.
+TEST_F(WebEngineScaleTest, AFingerMovesThePagePointForPointAtBothScales) {
+    std::ofstream(dir.path("long.html"))
+        << "<meta charset='utf-8'><body style='margin:0'><div style='height:5000px'>长</div>";
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        Shown s = show(scale);
+        s.web->loadRequest("file://" + dir.path("long.html"));
+        ASSERT_TRUE(zktest::pumpMainLoop([&] { return s.recorder->finished > 1; }, 30));
+        zktest::ScopedManualClock clock;
+        pf::UiDriver driver{*s.window};
+        auto comesTo = [&](double value) {
+            return zktest::pumpMainLoop([&] {
+                return s.web->stringByEvaluatingJavaScriptFromString("window.scrollY") ==
+                       std::to_string(static_cast<int>(value));
+            });
+        };
+        driver.dragAndHold({300, 320}, {300, 75});
+        EXPECT_TRUE(comesTo(245)) << s.web->stringByEvaluatingJavaScriptFromString("scrollY");
+        driver.dragAndHold({300, 75}, {300, 142});
+        EXPECT_TRUE(comesTo(178)) << s.web->stringByEvaluatingJavaScriptFromString("scrollY");
+        // Held still a moment before it lifts, the finger leaves the page where it is.
+        driver.advance(0.5);
+        driver.lift({300, 142});
+        EXPECT_FALSE(s.web->isScrolling());
     }
 }
 
