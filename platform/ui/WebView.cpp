@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <glib.h>
 
 #include "platform/backend/DesktopWindow.h"
@@ -191,6 +192,8 @@ struct EngineState {
     // Once no web page shows: how long the engine stays, and the wait under way.
     double restSeconds = 60;
     std::shared_ptr<Timer> rest;
+    // A moment after the engine rests: what it freed handed back to the system.
+    std::shared_ptr<Timer> trim;
 };
 
 EngineState& engineState() {
@@ -556,6 +559,12 @@ void WebView::restEngineWhenUnseen() {
         for (WebView* v : views) v->releasePage();
         if (st.module) st.module->stop();
         st.running = false;
+        // What the engine freed as it went goes back to the system once its last pieces are
+        // let go on the loop; the allocator would keep it for the process otherwise.
+        st.trim = Timer::scheduledOn(RunLoop::main(), 1, false, [](Timer&) {
+            engineState().trim.reset();
+            malloc_trim(0);
+        });
     });
 }
 
