@@ -646,6 +646,18 @@ TEST_F(ZkHybirdTabsTest, EngineTest_EveryKindOfWebPageScrollsUnderAFingerAndTheW
             return web->stringByEvaluatingJavaScriptFromString(script);
         };
         auto scrolled = [&] { return std::atof(js("String(window.scrollY)").c_str()); };
+        // The engine takes the scroll's steps in turn, after the view has sent them: the page is
+        // at rest once it reads the same three times over.
+        auto atRest = [&] {
+            double last = -1;
+            int same = 0;
+            return pumpUntil([&] {
+                const double now = scrolled();
+                same = now == last ? same + 1 : 0;
+                last = now;
+                return same == 2;
+            });
+        };
         const pf::Rect frame = web->convertRect_toView(web->bounds(), nullptr);
         const pf::Point centre{frame.midX(), frame.midY()};
         ASSERT_GE(frame.size.height, 320) << "too short a view to drag 300 points in";
@@ -667,6 +679,7 @@ TEST_F(ZkHybirdTabsTest, EngineTest_EveryKindOfWebPageScrollsUnderAFingerAndTheW
             for (int i = 0; i < 600 && web->isScrolling(); ++i) driver->advance(1.0 / 60);
             ASSERT_FALSE(web->isScrolling());
             pumpUntil([&] { return scrolled() >= 300 || document() != shown; });
+            ASSERT_TRUE(atRest());
             dragged = document() == shown;
         }
         ASSERT_TRUE(dragged) << web->url();
@@ -676,6 +689,8 @@ TEST_F(ZkHybirdTabsTest, EngineTest_EveryKindOfWebPageScrollsUnderAFingerAndTheW
         pf::turnWheel(*window, centre, {0, -1});
         EXPECT_FALSE(web->isScrolling());
         EXPECT_TRUE(pumpUntil([&] { return scrolled() > before; })) << scrolled();
+        ASSERT_TRUE(atRest());
+        EXPECT_EQ(scrolled(), before + pf::kWheelDragDistance);
 
         // The row under the finger now, by the page's own reckoning, is the one the tap follows.
         const pf::Point inPage = web->convertPoint_fromView(centre, nullptr);

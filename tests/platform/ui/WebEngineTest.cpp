@@ -313,15 +313,26 @@ TEST_F(WebEngineTest, AFingerScrollsThePageAndWhatScrollsInItAndATapStillFollows
     // The drag's steps and the page's motion after it on the test's clock; the engine on its own.
     zktest::ScopedManualClock clock;
     pf::UiDriver driver{*window};
+    auto number = [&](const std::string& script) {
+        return std::atof(web->stringByEvaluatingJavaScriptFromString(script).c_str());
+    };
+    // The motion ends on the view, and the engine has taken the steps sent to it: what scrolls
+    // reads the same three times over.
     auto settle = [&] {
         for (int i = 0; i < 600 && web->isScrolling(); ++i) {
             clock->advance(1.0 / 60);
             zktest::pumpMainLoop([] { return false; }, 0.005);
         }
-        return !web->isScrolling();
-    };
-    auto number = [&](const std::string& script) {
-        return std::atof(web->stringByEvaluatingJavaScriptFromString(script).c_str());
+        std::string last;
+        int same = 0;
+        const bool still = zktest::pumpMainLoop([&] {
+            const std::string now = web->stringByEvaluatingJavaScriptFromString(
+                "scrollY + ' ' + document.getElementById('list').scrollTop");
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same == 2;
+        });
+        return still && !web->isScrolling();
     };
     auto comesTo = [&](const std::string& script, double value) {
         return zktest::pumpMainLoop([&] { return number(script) == value; });
