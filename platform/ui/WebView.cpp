@@ -12,8 +12,8 @@
 
 #include <cairo.h>
 #include <dlfcn.h>
-#include <malloc.h>
 #include <glib.h>
+#include <malloc.h>
 
 #include "platform/backend/DesktopWindow.h"
 #include "platform/base/Clock.h"
