@@ -264,6 +264,8 @@ int64_t returnShares(CounterService& s, FundAccount& a, const std::string& code,
         c["debt_balance"] = balance - balancePart;
         c["debt"] = debt - part;
         c["repaid_amount"] = storedNumber(c, "repaid_amount") + part;
+        // The money the returned shares stood for is repaid with them, as cash repays financing.
+        c["repaid_balance"] = storedNumber(c, "repaid_balance") + balancePart;
         bookDebtMove(s, a, c, business, -part, -balancePart, when);
         shares -= part;
         given += part;

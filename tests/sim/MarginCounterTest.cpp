@@ -252,6 +252,14 @@ TEST_F(MarginCounterTest, ADirectReturnCountsAndTakesTheSharesOfEverySeat) {
     EXPECT_EQ(ask(701, security).get("enable_return_amount"), "0");
     EXPECT_EQ(ask(722, {{"stock_code", s.code}}).get("payback_return_amount"), "50");
     EXPECT_EQ(ask(403, {{"stock_code", s.code}}).rows(), 0) << "no share is left on any seat";
+    // The contract, still owing, has the returned shares' money repaid and the rest of the
+    // sale's owed.
+    Reply contract = ask(28501, {{"query_type", "0"}});
+    ASSERT_EQ(contract.rows(), 1);
+    EXPECT_EQ(contract.get("repaid_amount"), "250");
+    EXPECT_GT(money(contract.get("repaid_balance")), 0);
+    EXPECT_EQ(money(contract.get("repaid_balance")) + money(contract.get("real_compact_balance")),
+              money(contract.get("business_balance")));
 }
 
 TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing) {
@@ -637,6 +645,14 @@ TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
             } else {
                 EXPECT_EQ(debt, k.value("business_amount", int64_t{0}) -
                                     k.value("repaid_amount", int64_t{0}));
+                // Shares given back repay the money they stood for: the contract's money is what
+                // is owed and what was repaid.
+                EXPECT_EQ(k.value("business_balance", int64_t{0}),
+                          k.value("debt_balance", int64_t{0}) +
+                              k.value("repaid_balance", int64_t{0}));
+                if (k.value("repaid_amount", int64_t{0}) > 0) {
+                    EXPECT_GT(k.value("repaid_balance", int64_t{0}), 0);
+                }
             }
         }
         // What open credit orders borrowed and have not dealt yet is held in the account too.
