@@ -13,11 +13,8 @@ namespace pf {
 
 namespace {
 
-// Below this speed (points per second) a release does not decelerate and a deceleration stops.
-constexpr double kMinimumSpeed = 10;
 // A release faster than this (points per second) turns the page in its direction.
 constexpr double kPageFlickSpeed = 200;
-constexpr double kTickInterval = 1.0 / 60;
 constexpr double kIndicatorThickness = 3;
 constexpr double kIndicatorMinimumLength = 10;
 
@@ -261,13 +258,17 @@ void ScrollView::startMotion(Motion motion, Point target, double duration) {
     });
 }
 
+Point ScrollView::decelerated(Point velocity, double seconds, double rate) {
+    const double keep = std::pow(rate, seconds * 1000);
+    return {velocity.x * keep, velocity.y * keep};
+}
+
 void ScrollView::tick() {
     double now = monotonicNow();
     if (motion_ == Motion::Decelerate) {
         double dt = now - lastTick_;
         lastTick_ = now;
-        double keep = std::pow(decelerationRate_, dt * 1000);
-        velocity_ = {velocity_.x * keep, velocity_.y * keep};
+        velocity_ = decelerated(velocity_, dt, decelerationRate_);
         Point o = contentOffset();
         Point next{o.x + velocity_.x * dt, o.y + velocity_.y * dt};
         Point inside = clamped(next);

@@ -89,6 +89,12 @@ public:
     // The part of the velocity kept per millisecond while decelerating.
     static constexpr double kDecelerationRateNormal = 0.998;
     static constexpr double kDecelerationRateFast = 0.99;
+    // Below this speed (points per second) a release does not decelerate and a deceleration
+    // stops; the motion's steps come this often.
+    static constexpr double kMinimumSpeed = 10;
+    static constexpr double kTickInterval = 1.0 / 60;
+    // A velocity after `seconds` of decelerating at `rate`.
+    static Point decelerated(Point velocity, double seconds, double rate);
     double decelerationRate() const { return decelerationRate_; }
     void setDecelerationRate(double rate) { decelerationRate_ = rate; }
 

@@ -27,6 +27,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebEngine.h"
 #include "platform/ui/Window.h"
@@ -200,6 +201,15 @@ EngineState& engineState() {
     // Never destroyed: web views held by objects that live to the process's end go after it.
     static EngineState* state = new EngineState;
     return *state;
+}
+
+// The view no longer has a page in the engine; whether it had one.
+bool forgetPageOf(const WebView* view) {
+    auto& views = engineState().views;
+    const auto at = std::find(views.begin(), views.end(), view);
+    if (at == views.end()) return false;
+    views.erase(at);
+    return true;
 }
 
 std::string hostOf(const std::string& url) {
@@ -529,8 +539,7 @@ void WebView::releasePage() {
     engine_->refreshAgain = false;
     auto waiters = std::move(engine_->refreshWaiters);
     engine_->refreshWaiters.clear();
-    auto& views = engineState().views;
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    forgetPageOf(this);
     for (auto& w : waiters) w();
 }
 
@@ -571,10 +580,7 @@ void WebView::restEngineWhenUnseen() {
 WebView::~WebView() {
     // A view that goes while its page's field types takes the keyboard with it.
     if (editsField()) Keyboard::shared()->responderDidResign(*this);
-    auto& views = engineState().views;
-    if (std::find(views.begin(), views.end(), this) == views.end()) return;
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
-    RunLoop::main().post([] { restEngineWhenUnseen(); });
+    if (forgetPageOf(this)) RunLoop::main().post([] { restEngineWhenUnseen(); });
 }
 
 bool WebView::canGoBack() const {
@@ -632,13 +638,6 @@ void WebView::touchesCancelled(const TouchSet& touches, const TouchEvent& event)
 
 // ---- Scrolling ----
 
-namespace {
-// As the scroll views': the speed kept per millisecond, and the speed at which motion ends.
-constexpr double kScrollDeceleration = 0.998;
-constexpr double kScrollMinimumSpeed = 10;
-constexpr double kScrollTickInterval = 1.0 / 60;
-}  // namespace
-
 void WebView::handlePan(PanGestureRecognizer& pan) {
     if (!engine_) return;
     const Point t = pan.translationInView(this);
@@ -661,20 +660,20 @@ void WebView::handlePan(PanGestureRecognizer& pan) {
             scrollFrom_.reset();
             const Point v = pan.velocityInView(this);
             scrollVelocity_ = {-v.x, -v.y};
-            if (std::hypot(v.x, v.y) < kScrollMinimumSpeed) return;
+            if (std::hypot(v.x, v.y) < ScrollView::kMinimumSpeed) return;
             scrollTick_ = monotonicNow();
             std::weak_ptr<Object> weak = weak_from_this();
-            scrollTimer_ = Timer::scheduled(kScrollTickInterval, true, [weak](Timer&) {
+            scrollTimer_ = Timer::scheduled(ScrollView::kTickInterval, true, [weak](Timer&) {
                 auto self = std::static_pointer_cast<WebView>(weak.lock());
                 if (!self) return;
                 const double now = monotonicNow();
                 const double dt = now - self->scrollTick_;
                 self->scrollTick_ = now;
-                const double keep = std::pow(kScrollDeceleration, dt * 1000);
+                // It slows as a scroll view's content does.
                 Point& v = self->scrollVelocity_;
-                v = {v.x * keep, v.y * keep};
+                v = ScrollView::decelerated(v, dt, ScrollView::kDecelerationRateNormal);
                 self->scrollPage(self->scrollAt_, {v.x * dt, v.y * dt});
-                if (std::hypot(v.x, v.y) < kScrollMinimumSpeed) self->stopScrolling();
+                if (std::hypot(v.x, v.y) < ScrollView::kMinimumSpeed) self->stopScrolling();
             });
             break;
         }

@@ -233,6 +233,12 @@ protected:
     static std::shared_ptr<pf::WebView> webOf(const std::shared_ptr<ZkHybirdSubPage>& page) {
         return page->container()->getBridgeMainViewController()->webView();
     }
+    // The web view the tab shows once tapped; none when it shows no shared container.
+    std::shared_ptr<pf::WebView> tabWeb(int tag) {
+        if (!tapTab(tag)) return nullptr;
+        auto page = shownPage();
+        return page ? webOf(page) : nullptr;
+    }
     std::string nameOf(const std::string& code) { return server->market().findCode(code)->name; }
     // The first shown view under `in` with this text; none when there is none.
     std::shared_ptr<pf::View> shownText(const std::string& text, const pf::View& in) const {
@@ -372,9 +378,9 @@ TEST_F(ZkHybirdTabsTest, EngineTest_EveryShippedPagesCodeFieldTakesTypingAndItsS
         const char* settled;
     };
     const Case cases[] = {
-        {"trader/trader_a.html", [&] { return tapTab(4) ? webOf(shownPage()) : nullptr; },
+        {"trader/trader_a.html", [&] { return tabWeb(4); },
          "document.querySelectorAll('#sh .code, #sz .code').length === 12"},
-        {"research/research_b.html", [&] { return tapTab(5) ? webOf(shownPage()) : nullptr; },
+        {"research/research_b.html", [&] { return tabWeb(5); },
          "!document.querySelector('#covered .muted')"},
         {"info/info_a.html", info, "!document.querySelector('#indexes .muted')"},
         {"research/index.html",
@@ -587,8 +593,7 @@ TEST_F(ZkHybirdTabsTest, EngineTest_EveryKindOfWebPageScrollsUnderAFingerAndTheW
         const char* page;
     };
     const Case cases[] = {
-        {"the narrow shared container", [&] { return tapTab(4) ? webOf(shownPage()) : nullptr; },
-         "trader/trader_a.html"},
+        {"the narrow shared container", [&] { return tabWeb(4); }, "trader/trader_a.html"},
         {"the wide shared container",
          [&] {
              return shownOver([] {
@@ -667,8 +672,8 @@ TEST_F(ZkHybirdTabsTest, EngineTest_EveryKindOfWebPageScrollsUnderAFingerAndTheW
         bool dragged = false;
         for (int tries = 0; tries < 3 && !dragged; ++tries) {
             ASSERT_TRUE(pumpUntil([&] {
-                return js("location.href").find(c.page) != std::string::npos &&
-                       !web->isLoading() && js("document.readyState") == "complete";
+                return js("location.href").find(c.page) != std::string::npos && !web->isLoading() &&
+                       js("document.readyState") == "complete";
             })) << js("location.href");
             const std::string shown = document();
             if (js("document.getElementById('rows') ? 'added' : " + rows) != "added") continue;
@@ -694,9 +699,9 @@ TEST_F(ZkHybirdTabsTest, EngineTest_EveryKindOfWebPageScrollsUnderAFingerAndTheW
 
         // The row under the finger now, by the page's own reckoning, is the one the tap follows.
         const pf::Point inPage = web->convertPoint_fromView(centre, nullptr);
-        const std::string under = js("(function () { var e = document.elementFromPoint(" +
-                                     std::to_string(inPage.x) + ", " + std::to_string(inPage.y) +
-                                     "); return e ? e.id : ''; })()");
+        const std::string under =
+            js("(function () { var e = document.elementFromPoint(" + std::to_string(inPage.x) +
+               ", " + std::to_string(inPage.y) + "); return e ? e.id : ''; })()");
         ASSERT_EQ(under.rfind("r", 0), 0u) << under;
         ASSERT_NE(under, "r0");
         driver->tapAt(centre);

@@ -647,9 +647,9 @@ TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
                                     k.value("repaid_amount", int64_t{0}));
                 // Shares given back repay the money they stood for: the contract's money is what
                 // is owed and what was repaid.
-                EXPECT_EQ(k.value("business_balance", int64_t{0}),
-                          k.value("debt_balance", int64_t{0}) +
-                              k.value("repaid_balance", int64_t{0}));
+                EXPECT_EQ(
+                    k.value("business_balance", int64_t{0}),
+                    k.value("debt_balance", int64_t{0}) + k.value("repaid_balance", int64_t{0}));
                 if (k.value("repaid_amount", int64_t{0}) > 0) {
                     EXPECT_GT(k.value("repaid_balance", int64_t{0}), 0);
                 }

@@ -34,6 +34,17 @@ double scrollDelta(double points, double line) {
     return points == 0 ? 0 : (points + 0.25) / line;
 }
 
+// A pointer event of ours, sent now to this point of the view's window (motion, button and
+// scroll events alike).
+template <class PointerEvent>
+void aim(PointerEvent& e, GdkWindow* window, Point p) {
+    e.window = GDK_WINDOW(g_object_ref(window));
+    e.send_event = TRUE;
+    e.time = GDK_CURRENT_TIME;
+    e.x = e.x_root = p.x;
+    e.y = e.y_root = p.y;
+}
+
 // In every frame, in the channels' world, before any page script: the address the frame reports
 // on its channels. That is the address it loaded with, unless another document of another
 // address can script it (shares its origin): an inner frame that is no load of its own (srcdoc,
@@ -388,18 +399,10 @@ public:
                                                            : GDK_BUTTON_RELEASE;
         GdkEvent* event = gdk_event_new(type);
         if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(gdkWindow));
-            event->motion.send_event = TRUE;
-            event->motion.time = GDK_CURRENT_TIME;
-            event->motion.x = event->motion.x_root = p.x;
-            event->motion.y = event->motion.y_root = p.y;
+            aim(event->motion, gdkWindow, p);
             event->motion.state = GDK_BUTTON1_MASK;
         } else {
-            event->button.window = GDK_WINDOW(g_object_ref(gdkWindow));
-            event->button.send_event = TRUE;
-            event->button.time = GDK_CURRENT_TIME;
-            event->button.x = event->button.x_root = p.x;
-            event->button.y = event->button.y_root = p.y;
+            aim(event->button, gdkWindow, p);
             event->button.button = 1;
             event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
         }
@@ -417,11 +420,7 @@ public:
         if (whole.x == 0 && whole.y == 0) return;
         unscrolled_ = {unscrolled_.x - whole.x, unscrolled_.y - whole.y};
         GdkEvent* event = gdk_event_new(GDK_SCROLL);
-        event->scroll.window = GDK_WINDOW(g_object_ref(gdkWindow));
-        event->scroll.send_event = TRUE;
-        event->scroll.time = GDK_CURRENT_TIME;
-        event->scroll.x = event->scroll.x_root = p.x;
-        event->scroll.y = event->scroll.y_root = p.y;
+        aim(event->scroll, gdkWindow, p);
         event->scroll.direction = GDK_SCROLL_SMOOTH;
         event->scroll.delta_x =
             scrollDelta(whole.x, pointsPerScrollLine(gtk_widget_get_allocated_width(widget)));

@@ -199,8 +199,19 @@ protected:
         return {origin.x + windowPoint.x * desktop.scale(),
                 origin.y + windowPoint.y * desktop.scale()};
     }
+    // The engine and the display answer on their own time: real waits, with room for a loaded
+    // machine.
     bool waitFor(const std::function<bool()>& done) {
         return pf::RunLoop::main().runUntil(done, zktest::kRealWait);
+    }
+    // A web page beside the field, once it shows its first text; none when it does not.
+    std::shared_ptr<pf::WebView> showWebPage(const std::string& html, const std::string& first) {
+        auto web = pf::WebView::withFrame({450, 100, 400, 300});
+        window->addSubview(web);
+        web->loadHTMLString_baseURL(html, "");
+        if (waitFor([&] { return web->text().rfind(first, 0) == 0; })) return web;
+        ADD_FAILURE() << "the page shows " << web->text();
+        return nullptr;
     }
 
     FakeInput input;
@@ -245,27 +256,21 @@ TEST_F(DesktopWindowTest, KeysTypeIntoTheFirstResponder) {
 TEST_F(DesktopWindowTest, KeysTypeIntoTheFieldOfAWebPageClickedOn) {
     std::string why;
     if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
-    auto web = pf::WebView::withFrame({450, 100, 400, 300});
-    window->addSubview(web);
-    web->loadHTMLString_baseURL(
+    auto web = showWebPage(
         "<body style='margin:0'><p>代码</p><input id=q style='position:"
         "absolute;left:10px;top:40px;width:200px;height:30px'></body>",
-        "");
-    // The engine answers on its own time: real waits, with room for a loaded machine.
-    auto waitLong = [&](const std::function<bool()>& done) {
-        return pf::RunLoop::main().runUntil(done, 30);
-    };
-    ASSERT_TRUE(waitLong([&] { return web->text().rfind("代码", 0) == 0; })) << web->text();
+        "代码");
+    ASSERT_TRUE(web);
     input.moveTo(onScreen({450 + 110, 100 + 55}));
     input.button(true);
     input.button(false);
-    ASSERT_TRUE(waitLong([&] { return window->firstResponder() == web; }));
+    ASSERT_TRUE(waitFor([&] { return window->firstResponder() == web; }));
     constexpr unsigned long kKey6 = 0x36, kKey0 = 0x30, kKey1 = 0x31, kBackSpace = 0xff08;
     for (unsigned long key : {kKey6, kKey0, kKey0, kKey1, kBackSpace}) input.typeKey(key);
     auto value = [&] {
         return web->stringByEvaluatingJavaScriptFromString("document.getElementById('q').value");
     };
-    EXPECT_TRUE(waitLong([&] { return value() == "600"; })) << value();
+    EXPECT_TRUE(waitFor([&] { return value() == "600"; })) << value();
     EXPECT_TRUE(field->text.empty()) << field->text;
 }
 
@@ -275,17 +280,12 @@ TEST_F(DesktopWindowTest, KeysTypeIntoTheFieldOfAWebPageClickedOn) {
 TEST_F(DesktopWindowTest, ANotchOfTheWheelScrollsAWebPageOrAListByANotch) {
     std::string why;
     if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
-    auto web = pf::WebView::withFrame({450, 100, 400, 300});
-    window->addSubview(web);
-    web->loadHTMLString_baseURL(
-        "<body style='margin:0'><p>长页</p><div style='height:5000px'></div></body>", "");
+    auto web = showWebPage(
+        "<body style='margin:0'><p>长页</p><div style='height:5000px'></div></body>", "长页");
+    ASSERT_TRUE(web);
     auto list = pf::ScrollView::withFrame({450, 420, 400, 300});
     list->setContentSize({400, 5000});
     window->addSubview(list);
-    auto waitLong = [&](const std::function<bool()>& done) {
-        return pf::RunLoop::main().runUntil(done, zktest::kRealWait);
-    };
-    ASSERT_TRUE(waitLong([&] { return web->text().rfind("长页", 0) == 0; })) << web->text();
     struct Case {
         const char* what;
         Point at;
@@ -293,25 +293,28 @@ TEST_F(DesktopWindowTest, ANotchOfTheWheelScrollsAWebPageOrAListByANotch) {
         std::function<bool()> moving;
     };
     const Case cases[] = {
-        {"web page", {650, 250},
+        {"web page",
+         {650, 250},
          [&] {
              return std::atof(
                  web->stringByEvaluatingJavaScriptFromString("window.scrollY").c_str());
          },
          [&] { return web->isScrolling(); }},
-        {"list", {650, 570}, [&] { return list->contentOffset().y; },
+        {"list",
+         {650, 570},
+         [&] { return list->contentOffset().y; },
          [&] { return list->isDecelerating() || list->isDragging(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         input.moveTo(onScreen(c.at));
         input.wheel(true);
-        ASSERT_TRUE(waitLong([&] { return c.offset() > 0; }));
+        ASSERT_TRUE(waitFor([&] { return c.offset() > 0; }));
         EXPECT_FALSE(c.moving());
         const double down = c.offset();
         EXPECT_LE(down, 2 * pf::kWheelDragDistance);
         input.wheel(false);
-        EXPECT_TRUE(waitLong([&] { return c.offset() < down; })) << c.offset();
+        EXPECT_TRUE(waitFor([&] { return c.offset() < down; })) << c.offset();
         EXPECT_FALSE(c.moving());
     }
 }
