@@ -1235,6 +1235,7 @@ int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std
 
 bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, int64_t amount) {
     if (amount <= 0) return false;
+    if (isRepoLending(o)) return fillReverseRepo(*this, account, o, price, amount);
     if (o.bs != "1") return fillSell(account, o, price, amount);
     const int64_t balance = roundFen(price * amount);
     const uint32_t date = o.date;

@@ -27,10 +27,16 @@ int64_t repoLent(const Order& o) {
     return o.filled * kRepoUnitValue;
 }
 
-// What a reverse repo earns over its term; its price is the yearly rate in thousandths of a
-// percent.
-int64_t repoInterest(const Order& o) {
-    return roundFen(repoLent(o) / 1000 * o.price / 100 * repoTermDays(o.code) / 365);
+// The yearly rate, in thousandths of a percent, a reverse repo lent at: its deals', which the
+// book gave it; the order's own for one kept before its deals carried the book's rate.
+int64_t repoRate(const FundAccount& a, const Order& o) {
+    const int64_t dealt = dealtPrice(a, o);
+    return dealt > 0 ? dealt : o.price;
+}
+
+// What a reverse repo earns over its term at the rate it lent at.
+int64_t repoInterest(const FundAccount& a, const Order& o) {
+    return roundFen(repoLent(o) / 1000 * repoRate(a, o) / 100 * repoTermDays(o.code) / 365);
 }
 
 // The reverse repos whose money has come back, by entrust number.
@@ -69,6 +75,27 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
 
 }  // namespace
 
+bool isRepoLending(const Order& o) {
+    return o.prop == kRepoProp && o.bs == "2";
+}
+
+bool fillReverseRepo(CounterService& s, FundAccount& a, Order& o, int64_t rate, int64_t amount) {
+    if (amount <= 0 || amount > o.remaining()) return false;
+    const int64_t lent = amount * kRepoUnitValue;
+    const int64_t release =
+        o.remaining() == amount ? o.frozenBalance : std::min(lent, o.frozenBalance);
+    o.frozenBalance -= release;
+    a.frozenBalance -= release;
+    // The money lent is no security held: it stands in the repo contracts until it comes back.
+    s.moveMoney(a, -lent, "国债逆回购", o.code, o.name);
+    o.filled += amount;
+    o.filledBalance += lent;
+    o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
+    s.bookDeal(a, o, s.nowTime(), rate, amount, lent);
+    a.deals.back().settled = -lent;
+    return true;
+}
+
 int64_t repoMoneyOut(FundAccount& a) {
     int64_t sum = 0;
     for (const Order& o : a.orders) {
@@ -84,7 +111,7 @@ bool settleMaturedRepos(CounterService& s, FundAccount& a) {
         if (!isReverseRepo(o) || repoSettled(a, o)) continue;
         if (Market::daysOf(o.date) + repoTermDays(o.code) > today) continue;
         const int64_t lent = repoLent(o);
-        s.moveMoney(a, lent + repoInterest(o), "逆回购到期", o.code, o.name);
+        s.moveMoney(a, lent + repoInterest(a, o), "逆回购到期", o.code, o.name);
         // A state kept before the repos stood apart from the holdings has their position.
         if (Position* p = a.position(o.stockAccount, o.code)) {
             p->current = std::max<int64_t>(0, p->current - o.filled);
@@ -122,12 +149,20 @@ Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Securit
         return s.refuse(r, kCounterNotEnoughMoney,
                         "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
-    // The money lent is no security held: it stands in the repo contracts until it comes back.
-    s.moveMoney(a, -lent, "国债逆回购", sec.code, sec.name);
-    const Order& o = bookFilled(s, a, *holder, sec, "2", kRepoProp, *rate, *amount, lent);
-    a.deals.back().settled = -lent;
+    // The money is held until the book takes it, as a buy's is.
+    Order o = s.newOrder(*holder, sec.code, sec.name, sec.codeType, "2", s.today(), s.nowTime());
+    o.prop = kRepoProp;
+    o.price = *rate;
+    o.amount = *amount;
+    o.frozenBalance = lent;
+    a.frozenBalance += lent;
+    a.orders.push_back(std::move(o));
+    Order& placed = a.orders.back();
+    s.tradeAgainstBook(placed, s.moment(), [&](const Security&, int64_t price, int64_t n) {
+        fillReverseRepo(s, a, placed, price, n);
+    });
     changed = true;
-    return answerPlaced(s, r, o);
+    return answerPlaced(s, r, placed);
 }
 
 Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security& sec,
@@ -273,24 +308,29 @@ void takeFromIntention(FundAccount& a, const OpenIntention& open, int64_t amount
             j["amount"] = storedNumber(j, "amount") - amount;
 }
 
-// Books a third-board trade of the order at the price: money and shares move at once.
-std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccount& a,
-                                 const ShareholderAccount& holder, const Security& sec,
-                                 const std::string& bs, const std::string& prop, int64_t price,
-                                 int64_t amount, const Order** placed) {
-    const int64_t balance = roundFen(price * amount);
+// Places a third-board order that trades against quotes: the whole amount checked against the
+// money or the shares available and held, as a limit order's is. The order, or the refusal.
+std::optional<Answer> placeBoardOrder(CounterService& s, const Request& r, FundAccount& a,
+                                      const ShareholderAccount& holder, const Security& sec,
+                                      const std::string& bs, const std::string& prop, int64_t price,
+                                      int64_t amount, Order** placed) {
     Position* p = a.position(holder.stockAccount, sec.code);
+    Order o = s.newOrder(holder, sec.code, sec.name, sec.codeType, bs, s.today(), s.nowTime());
+    o.prop = prop;
+    o.price = price;
+    o.amount = amount;
     if (bs == "1") {
         if (amount % kThirdBoardLot != 0) {
             return s.refuse(r, kCounterBadAmount,
                             "买入数量必须是" + std::to_string(kThirdBoardLot) + "的整数倍");
         }
-        if (balance > a.enableBalance()) {
+        const int64_t freeze = ceilFen(price * amount);
+        if (freeze > a.enableBalance()) {
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
-        s.moveMoney(a, -balance, "转让买入", sec.code, sec.name);
-        addShares(positionFor(a, holder, sec), amount, balance, s.today(), true);
+        o.frozenBalance = freeze;
+        a.frozenBalance += freeze;
     } else {
         const int64_t enable = p ? p->enable(s.today()) : 0;
         if (amount > enable) {
@@ -302,11 +342,63 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
                 r, kCounterBadAmount,
                 "卖出数量必须是" + std::to_string(kThirdBoardLot) + "的整数倍，零股须一次卖出");
         }
-        removeShares(*p, amount, s.today(), balance);
+        p->frozen += amount;
+        o.frozenAmount = amount;
+        o.frozenAtSeats.push_back({p->seat, amount});
+    }
+    a.orders.push_back(std::move(o));
+    *placed = &a.orders.back();
+    return std::nullopt;
+}
+
+// Books a deal of a placed third-board order at the quote's price: what was held for that part
+// goes, money and shares move.
+void dealOnBoard(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
+                 const Security& sec, Order& o, int64_t price, int64_t amount) {
+    const int64_t balance = roundFen(price * amount);
+    if (o.bs == "1") {
+        const int64_t release = o.remaining() == amount
+                                    ? o.frozenBalance
+                                    : std::min(o.frozenBalance, ceilFen(o.price * amount));
+        o.frozenBalance -= release;
+        a.frozenBalance -= release;
+        s.moveMoney(a, -balance, "转让买入", sec.code, sec.name);
+        addShares(positionFor(a, holder, sec), amount, balance, s.today(), true);
+    } else {
+        Position& p = *a.position(holder.stockAccount, sec.code);
+        removeShares(p, amount, s.today(), balance);
+        p.frozen -= amount;
+        o.frozenAmount -= amount;
+        o.frozenAtSeats.front().amount -= amount;
         s.moveMoney(a, balance, "转让卖出", sec.code, sec.name);
     }
-    *placed = &bookFilled(s, a, holder, sec, bs, prop, price, amount, balance);
-    return std::nullopt;
+    o.filled += amount;
+    o.filledBalance += balance;
+    o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
+    s.bookDeal(a, o, s.nowTime(), price, amount, balance);
+}
+
+// A fixed-price order trades at once against the open quotes of the other side at its price or
+// better, at theirs, the best first; what they do not take waits at its price, held, until it is
+// cancelled or the day closes. The customer's own quotes are no counterparty.
+void tradeFixedPrice(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
+                     const Security& sec, Order& o) {
+    const bool buy = o.bs == "1";
+    std::vector<OpenIntention> quotes;
+    for (const OpenIntention& open : openIntentions(a)) {
+        const IntentionQuote& q = open.quote;
+        if (open.own || q.code != sec.code || q.bs == o.bs) continue;
+        if (buy ? q.price <= o.price : q.price >= o.price) quotes.push_back(open);
+    }
+    std::stable_sort(quotes.begin(), quotes.end(), [buy](const auto& x, const auto& y) {
+        return buy ? x.quote.price < y.quote.price : x.quote.price > y.quote.price;
+    });
+    for (const OpenIntention& open : quotes) {
+        const int64_t n = std::min(o.remaining(), open.quote.amount);
+        if (n <= 0) break;
+        dealOnBoard(s, a, holder, sec, o, open.quote.price, n);
+        takeFromIntention(a, open, n);
+    }
 }
 
 }  // namespace
@@ -353,10 +445,12 @@ Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, boo
                          {"report_no", std::to_string(no)},
                          {"batch_no", ""}});
     }
-    const Order* placed = nullptr;
+    Order* placed = nullptr;
     if (prop == "b") {
-        if (auto refused = boardTrade(s, r, a, *holder, *sec, bs, prop, *price, *amount, &placed))
+        if (auto refused =
+                placeBoardOrder(s, r, a, *holder, *sec, bs, prop, *price, *amount, &placed))
             return *refused;
+        tradeFixedPrice(s, a, *holder, *sec, *placed);
         changed = true;
         return answerPlaced(s, r, *placed);
     }
@@ -380,8 +474,10 @@ Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, boo
             return s.refuse(r, kCounterBadAmount,
                             "成交确认数量超过意向申报剩余数量(" + std::to_string(q.amount) + ")");
         }
-        if (auto refused = boardTrade(s, r, a, *holder, *sec, bs, prop, *price, *amount, &placed))
+        if (auto refused =
+                placeBoardOrder(s, r, a, *holder, *sec, bs, prop, *price, *amount, &placed))
             return *refused;
+        dealOnBoard(s, a, *holder, *sec, *placed, q.price, *amount);
         takeFromIntention(a, open, *amount);
         changed = true;
         return answerPlaced(s, r, *placed);
@@ -484,7 +580,7 @@ Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c) {
         if (!isReverseRepo(o)) continue;
         const int32_t term = repoTermDays(o.code);
         const int64_t lent = repoLent(o);
-        const int64_t interest = repoInterest(o);
+        const int64_t interest = repoInterest(a, o);
         rows.push_back({{"init_date", dateText(o.date)},
                         {"entrust_no", std::to_string(o.entrustNo)},
                         {"exchange_type", o.exchangeType},
@@ -493,7 +589,7 @@ Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c) {
                         {"stock_name", o.name},
                         {"entrust_amount", std::to_string(o.filled)},
                         {"entrust_balance", moneyText(lent)},
-                        {"year_rate", priceText(o.price)},
+                        {"year_rate", priceText(repoRate(a, o))},
                         {"repo_days", std::to_string(term)},
                         {"back_date", dateText(Market::dayAfter(o.date, term))},
                         {"interest", moneyText(interest)},

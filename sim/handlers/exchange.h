@@ -21,8 +21,13 @@ std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, 
 // comes back with, and whether it has.
 Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c);
 // The money lent by reverse repos that have come to maturity goes back with its interest, at the
-// rate each was placed at, and the repo position goes. True when any came back.
+// rate each dealt at, and the repo position goes. True when any came back.
 bool settleMaturedRepos(CounterService& s, FundAccount& a);
+// A reverse repo: a sell under the repo property, which lends the money at a yearly rate.
+bool isRepoLending(const Order& o);
+// Books the part of a reverse repo the book took at its rate: the money held for it leaves the
+// balance into the repo contracts. False when the order has not that much left.
+bool fillReverseRepo(CounterService& s, FundAccount& a, Order& o, int64_t rate, int64_t amount);
 // The money the reverse repos not yet come back have lent: the customer's still, though no
 // holding.
 int64_t repoMoneyOut(FundAccount& a);
@@ -35,8 +40,9 @@ Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool
                             bool merge);
 
 // 332: a third-board order: an intention ("a") waits in the quotation list, a fixed-price order
-// ("b") trades at its price, a confirmation ("c") trades only against the open intention of the
-// opposite side its seat, agreement number and price name.
+// ("b") trades against the other side's open quotes at its price or better and waits for the
+// rest, a confirmation ("c") trades only against the open intention of the opposite side its
+// seat, agreement number and price name.
 Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, bool& changed);
 // 6177: the third board's open intention quotes, the customer's own among them.
 Answer answerThirdBoardQuotes(CounterService& s, const Request& r, Caller& c, bool& changed);

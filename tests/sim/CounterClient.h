@@ -105,6 +105,12 @@ inline ::testing::AssertionResult playPastTheClose(sim::Market& market) {
     return ::testing::AssertionSuccess();
 }
 
+// The rate a reverse repo lends at once at: the best bid of the repo's book, in thousandths of a
+// percent.
+inline int64_t repoBid(sim::Server& server, const char* code = "204001") {
+    return server.market().findCode(code)->quote.bids[0].price;
+}
+
 inline sim::Security shareOf(sim::Server& server, size_t index) {
     auto shares = server.market().byType(kShanghaiA);
     EXPECT_GT(shares.size(), index);

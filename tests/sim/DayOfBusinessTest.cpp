@@ -104,6 +104,8 @@ protected:
         const sim::Quote q = server->market().findCode(code)->quote;
         return sim::priceText(std::max<int64_t>(q.limitDown, q.bids[4].price));
     }
+    // A reverse repo's rate the book takes at once.
+    std::string repoRate() { return sim::priceText(countertest::repoBid(*server)); }
     // A buy limit the market does not come down to today.
     std::string restingBuy(const std::string& code) {
         const sim::Quote q = server->market().findCode(code)->quote;
@@ -394,7 +396,7 @@ TEST_F(DayOfBusinessTest, EveryBusinessOfTheStockCounterKeepsTheBooks) {
                        {"stock_code", "830809"},
                        {"entrust_bs", bs},
                        {"entrust_prop", "b"},
-                       {"entrust_price", "8.70"},
+                       {"entrust_price", "8.80"},
                        {"entrust_amount", "200"}};
     };
     auto transfer = [](const char* direction, const char* amount) {
@@ -452,7 +454,7 @@ TEST_F(DayOfBusinessTest, EveryBusinessOfTheStockCounterKeepsTheBooks) {
          [&](Earlier) { return order("2", "161005", "1", "L", "1", "10000"); }, "已成", -1, 0,
          true},
         {"a reverse repo", 302,
-         [&](Earlier) { return order("1", "204001", "2", "4", "2.5", "1000"); }, "已成", -1, 0,
+         [&](Earlier) { return order("1", "204001", "2", "4", repoRate(), "1000"); }, "已成", -1, 0,
          true},
         {"a cash-product registration", 7475,
          [](Earlier) {

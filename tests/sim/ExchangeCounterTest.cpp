@@ -1,8 +1,10 @@
 // The stock counter's exchange-side businesses as the client meets them: a reverse repo lends
-// the account's money at the typed rate and stands as a position and an order history row; a
-// listed fund is bought with money and redeemed in shares under "L"; graded fund shares merge
-// and split with the amounts 7610 reports; third-board intentions are listed, fixed-price
-// orders fill at their price and confirmations fill only against a matching intention.
+// the account's money at the rate the book takes and stands as an order history row, no
+// holding; a listed fund is bought with money and redeemed in shares under "L"; graded fund
+// shares merge and split with the amounts 7610 reports; third-board intentions are listed,
+// fixed-price orders trade against the other side's quotes and confirmations fill only against
+// a matching intention. Each order that meets its counterparty deals at the counterparty's price
+// and one that does not waits, its money held.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "CounterClient.h"
 #include "sim/fixture/Customers.h"
 #include "sim/fixture/FundCatalogue.h"
+#include "sim/fixture/FundGroups.h"
 #include "sim/fixture/ThirdBoard.h"
 
 namespace {
@@ -27,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAnOrderHistoryRowAndNoHolding) {
+TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheBidsRateAndLeavesAnOrderHistoryRowAndNoHolding) {
     Reply lendable = ask(301, {{"exchange_type", "1"},
                                {"stock_code", "204001"},
                                {"entrust_bs", "2"},
@@ -37,11 +40,12 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAnOrderHistoryRow
     const int64_t before = enableBalance();
     const std::string assets = ask(405).get("asset_balance");
     const std::string marketValue = ask(405).get("market_value");
+    const int64_t rate = countertest::repoBid(*server);
     Reply placed = ask(302, {{"exchange_type", "1"},
                              {"stock_code", "204001"},
                              {"entrust_bs", "2"},
                              {"entrust_prop", "4"},
-                             {"entrust_price", "2.5"},
+                             {"entrust_price", sim::priceText(rate)},
                              {"entrust_amount", "1000"}});
     ASSERT_TRUE(placed.ok()) << placed.get("error_info");
     EXPECT_EQ(enableBalance(), before - 100000 * 1000LL);
@@ -54,7 +58,7 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAnOrderHistoryRow
     ASSERT_EQ(history.rows(), 1);
     EXPECT_EQ(history.get("entrust_no"), placed.get("entrust_no"));
     EXPECT_EQ(history.get("entrust_date"), placed.get("init_date"));
-    EXPECT_EQ(history.get("entrust_price"), "2.50");
+    EXPECT_EQ(history.get("entrust_price"), sim::priceText(rate));
     // An exchange repo is no quoted repurchase: the quoted repo's lists do not show it.
     for (int32_t quoted : {7720, 7721, 7722, 7750}) EXPECT_EQ(ask(quoted, {}).rows(), 0) << quoted;
     // An amount off the lot, and a repo that would borrow, are refused.
@@ -84,7 +88,7 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAnOrderHistoryRow
               {"stock_code", "204001"},
               {"entrust_bs", "2"},
               {"entrust_prop", "4"}});
-    EXPECT_EQ(enableBalance(), before + sim::roundFen(100000 * 1000LL / 1000 * 2500 / 100 / 365));
+    EXPECT_EQ(enableBalance(), before + sim::roundFen(100000 * 1000LL / 1000 * rate / 100 / 365));
     EXPECT_EQ(heldOf("204001"), "0");
 }
 
@@ -184,7 +188,8 @@ TEST_F(ExchangeCounterTest, ConfirmationsFillOnlyAgainstTheMatchingIntention) {
             left = quotes.get("entrust_amount", row) == std::to_string(sell.amount - 1000);
     EXPECT_TRUE(left) << "the intention keeps what is left of it";
 
-    // An own intention joins the list; a fixed-price order fills at its price in whole lots.
+    // An own intention joins the list; a fixed-price order fills against the other side's quote
+    // in whole lots.
     Reply intention = ask(332, {{"exchange_type", "9"},
                                 {"stock_code", "830809"},
                                 {"entrust_bs", "1"},
@@ -199,10 +204,10 @@ TEST_F(ExchangeCounterTest, ConfirmationsFillOnlyAgainstTheMatchingIntention) {
                             {"stock_code", "830809"},
                             {"entrust_bs", "1"},
                             {"entrust_prop", "b"},
-                            {"entrust_price", "8.70"},
+                            {"entrust_price", "8.80"},
                             {"entrust_amount", "200"}});
     ASSERT_TRUE(fixed.ok()) << fixed.get("error_info");
-    EXPECT_EQ(enableBalance(), before - 8700 * 200);
+    EXPECT_EQ(enableBalance(), before - 8800 * 200);
     EXPECT_EQ(heldOf("830809"), "200");
     // The position is valued at the board's own price, the one the quote server shows.
     Reply held = ask(403, {{"stock_code", "830809"}});
@@ -243,7 +248,7 @@ TEST_F(ExchangeCounterTest, AfterADayOfBusinessTheBoardRefusesPricesOffTheTickAn
         return ask(332, columns);
     };
     const std::string intentionPrice = sim::priceText(sell.price);
-    ASSERT_TRUE(order("830809", "1", "b", "8.70", "300").ok());
+    ASSERT_TRUE(order("830809", "1", "b", "8.80", "300").ok());
     ASSERT_TRUE(order("830809", "2", "a", "8.90", "200").ok());
     ASSERT_TRUE(order(sell.code, "1", "c", intentionPrice, "1000").ok());
     {
@@ -291,6 +296,122 @@ TEST_F(ExchangeCounterTest, AfterADayOfBusinessTheBoardRefusesPricesOffTheTickAn
     Reply whole = order("830809", "2", "b", "8.70", "300");
     EXPECT_TRUE(whole.ok()) << whole.get("error_info");
     EXPECT_EQ(heldOf("830809"), "0");
+}
+
+// A reverse repo lends against the bids of its book and a fixed-price order on the third board
+// trades against the other side's quotes: at the counterparty's price, or better for the
+// customer, it deals at once at the counterparty's; short of it, it waits, the money held, and a
+// cancel gives the money back.
+TEST_F(ExchangeCounterTest, AnOrderDealsAtItsCounterpartysPriceOrWaitsShortOfIt) {
+    const int64_t bid = countertest::repoBid(*server);
+    const sim::IntentionQuote& quote = sim::seededIntentions()[2];
+    ASSERT_EQ(quote.code, "830809");
+    ASSERT_EQ(quote.bs, "2");
+    const int64_t lent = 1000 * sim::kRepoUnitValue;
+    const struct {
+        const char* what;
+        int32_t functionId;
+        Columns columns;
+        const char* status;  // of the order on today's orders
+        int64_t dealtAt;     // 0: no deal
+        int64_t held;        // the money it holds while it waits
+    } cases[] = {
+        {"a reverse repo at the bid",
+         302,
+         {{"exchange_type", "1"},
+          {"stock_code", "204001"},
+          {"entrust_bs", "2"},
+          {"entrust_prop", "4"},
+          {"entrust_price", sim::priceText(bid)},
+          {"entrust_amount", "1000"}},
+         "已成",
+         bid,
+         0},
+        {"a reverse repo under the bid",
+         302,
+         {{"exchange_type", "1"},
+          {"stock_code", "204001"},
+          {"entrust_bs", "2"},
+          {"entrust_prop", "4"},
+          {"entrust_price", sim::priceText(bid - 500)},
+          {"entrust_amount", "1000"}},
+         "已成",
+         bid,
+         0},
+        {"a reverse repo over the bid",
+         302,
+         {{"exchange_type", "1"},
+          {"stock_code", "204001"},
+          {"entrust_bs", "2"},
+          {"entrust_prop", "4"},
+          {"entrust_price", "9.000"},
+          {"entrust_amount", "1000"}},
+         "已报",
+         0,
+         lent},
+        {"a fixed-price buy at the quote",
+         332,
+         {{"exchange_type", "9"},
+          {"stock_code", quote.code},
+          {"entrust_bs", "1"},
+          {"entrust_prop", "b"},
+          {"entrust_price", sim::priceText(quote.price)},
+          {"entrust_amount", "200"}},
+         "已成",
+         quote.price,
+         0},
+        {"a fixed-price buy over the quote",
+         332,
+         {{"exchange_type", "9"},
+          {"stock_code", quote.code},
+          {"entrust_bs", "1"},
+          {"entrust_prop", "b"},
+          {"entrust_price", sim::priceText(quote.price + 100)},
+          {"entrust_amount", "200"}},
+         "已成",
+         quote.price,
+         0},
+        {"a fixed-price buy under the quote",
+         332,
+         {{"exchange_type", "9"},
+          {"stock_code", quote.code},
+          {"entrust_bs", "1"},
+          {"entrust_prop", "b"},
+          {"entrust_price", sim::priceText(quote.price - 100)},
+          {"entrust_amount", "200"}},
+         "已报",
+         0,
+         (quote.price - 100) * 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t balance = money(ask(405).get("current_balance"));
+        const int64_t enable = enableBalance();
+        Reply placed = ask(c.functionId, c.columns);
+        ASSERT_TRUE(placed.ok()) << placed.get("error_info");
+        const std::string no = placed.get("entrust_no");
+        Reply orders = ask(401);
+        int32_t row = 1;
+        while (row <= orders.rows() && orders.get("entrust_no", row) != no) ++row;
+        ASSERT_LE(row, orders.rows());
+        EXPECT_EQ(orders.get("status_name", row), c.status);
+        Reply deals = ask(402);
+        int32_t dealt = 0;
+        for (int32_t d = 1; d <= deals.rows(); ++d) {
+            if (deals.get("entrust_no", d) != no) continue;
+            ++dealt;
+            EXPECT_EQ(deals.get("business_price", d), sim::priceText(c.dealtAt));
+        }
+        EXPECT_EQ(dealt, c.dealtAt ? 1 : 0);
+        if (c.dealtAt) continue;
+        // Waiting, it has moved no money; it holds what it would spend.
+        EXPECT_EQ(money(ask(405).get("current_balance")), balance);
+        EXPECT_EQ(enableBalance(), enable - c.held);
+        Reply cancelled = ask(304, {{"entrust_no", no}});
+        ASSERT_TRUE(cancelled.ok()) << cancelled.get("error_info");
+        EXPECT_EQ(enableBalance(), enable);
+    }
+    EXPECT_EQ(ask(408).rows(), 2) << "only the repos that dealt stand as contracts";
 }
 
 }  // namespace

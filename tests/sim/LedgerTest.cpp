@@ -50,7 +50,7 @@ protected:
                          {"stock_code", "830809"},
                          {"entrust_bs", bs},
                          {"entrust_prop", "b"},
-                         {"entrust_price", "8.70"},
+                         {"entrust_price", "8.80"},
                          {"entrust_amount", amount}});
     }
 };
@@ -62,7 +62,7 @@ TEST_F(LedgerTest, SharesBoughtTodayOnTheThirdBoardAreSellableTomorrow) {
     ASSERT_EQ(position.rows(), 1);
     EXPECT_EQ(position.get("current_amount"), "200");
     EXPECT_EQ(position.get("enable_amount"), "0");
-    EXPECT_EQ(position.get("av_buy_price"), "8.70");
+    EXPECT_EQ(position.get("av_buy_price"), "8.80");
     Reply sold = thirdBoard("2", "200");
     EXPECT_EQ(sold.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
     EXPECT_EQ(sold.get("error_info"), "可卖数量不足(可卖0)");
@@ -154,19 +154,20 @@ TEST_F(LedgerTest, OneBusinessReadsTheSameOnEveryListThatCarriesIt) {
         }
     }
 
+    const std::string rate = sim::priceText(countertest::repoBid(*server));
     Reply repo = ask(302, {{"exchange_type", "1"},
                            {"stock_code", "204001"},
                            {"entrust_bs", "2"},
                            {"entrust_prop", "4"},
-                           {"entrust_price", "2.5"},
+                           {"entrust_price", rate},
                            {"entrust_amount", "1000"}});
     ASSERT_TRUE(repo.ok()) << repo.get("error_info");
     Reply orders = ask(401);
     Reply deals = ask(402);
     ASSERT_EQ(orders.rows(), 1);
     ASSERT_EQ(deals.rows(), 1);
-    EXPECT_EQ(orders.get("business_price"), "2.50");
-    EXPECT_EQ(deals.get("business_price"), "2.50");
+    EXPECT_EQ(orders.get("business_price"), rate);
+    EXPECT_EQ(deals.get("business_price"), rate);
     const std::string today = sim::dateText(server->market().date());
     const Columns thisDay = {{"start_date", today}, {"end_date", today}};
     Reply settled = ask(308, thisDay);

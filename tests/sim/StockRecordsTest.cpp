@@ -197,7 +197,9 @@ TEST_F(StockRecordsTest, ASubscriptionBooksNumbersWithoutHoldingMoneyAndTheNextD
 
 TEST_F(StockRecordsTest, AReverseRepoStandsAsAContractUntilItsMoneyComesBack) {
     const int64_t before = enableBalance();
-    Reply placed = order("204001", "2", "4", "2.5", "1000");
+    // Lent at a rate under the best bid: it deals at the bid's rate.
+    const int64_t rate = countertest::repoBid(*server);
+    Reply placed = order("204001", "2", "4", sim::priceText(rate - 100), "1000");
     ASSERT_TRUE(placed.ok()) << placed.get("error_info");
     // An ordinary buy is no contract.
     const sim::Security s = share();
@@ -206,13 +208,13 @@ TEST_F(StockRecordsTest, AReverseRepoStandsAsAContractUntilItsMoneyComesBack) {
     Reply contracts = ask(408);
     ASSERT_EQ(contracts.rows(), 1);
     const int64_t lent = 1000 * sim::kRepoUnitValue;
-    const int64_t interest = sim::roundFen(lent / 1000 * 2500 / 100 / 365);
+    const int64_t interest = sim::roundFen(lent / 1000 * rate / 100 / 365);
     EXPECT_EQ(contracts.get("entrust_no"), placed.get("entrust_no"));
     EXPECT_EQ(contracts.get("init_date"), placed.get("init_date"));
     EXPECT_EQ(contracts.get("stock_code"), "204001");
     EXPECT_EQ(contracts.get("entrust_amount"), "1000");
     EXPECT_EQ(money(contracts.get("entrust_balance")), lent);
-    EXPECT_EQ(contracts.get("year_rate"), "2.50");
+    EXPECT_EQ(contracts.get("year_rate"), sim::priceText(rate));
     EXPECT_EQ(contracts.get("repo_days"), "1");
     EXPECT_EQ(money(contracts.get("interest")), interest);
     EXPECT_EQ(money(contracts.get("back_balance")), lent + interest);
@@ -243,7 +245,8 @@ TEST_F(StockRecordsTest, TheFundJournalListsEveryMovementOfTheMoneyWithTheBalanc
     Reply bought = order(s.code, "1", "0", sim::priceText(q.asks[0].price), "100");
     ASSERT_TRUE(bought.ok()) << bought.get("error_info");
     ASSERT_TRUE(order(s.code, "1", "0", sim::priceText(q.limitDown), "100").ok());
-    ASSERT_TRUE(order("204001", "2", "4", "2.5", "1000").ok());
+    const int64_t rate = countertest::repoBid(*server);
+    ASSERT_TRUE(order("204001", "2", "4", sim::priceText(rate), "1000").ok());
     ASSERT_TRUE(subscribe(issuePrice(), std::to_string(offer().limit)).ok());
     const uint32_t firstDay = server->market().date();
     Reply journal = ask(412);
@@ -261,7 +264,7 @@ TEST_F(StockRecordsTest, TheFundJournalListsEveryMovementOfTheMoneyWithTheBalanc
     const std::vector<Move> expected = {
         {"证券买入", s.code, -money(ask(411).get("business_balance"))},
         {"国债逆回购", "204001", -lent},
-        {"逆回购到期", "204001", lent + sim::roundFen(lent / 1000 * 2500 / 100 / 365)},
+        {"逆回购到期", "204001", lent + sim::roundFen(lent / 1000 * rate / 100 / 365)},
         {"新股中签缴款", offer().shareCode, -offer().numberShares * money(issuePrice())},
     };
     ASSERT_EQ(journal.rows(), static_cast<int32_t>(expected.size()));

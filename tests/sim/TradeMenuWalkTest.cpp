@@ -354,7 +354,8 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
     ASSERT_TRUE(purchase.ok()) << purchase.get("error_info");
     Reply redemption = ask(103, 7403, {{"fund_code", "501018"}, {"amount", "100"}});
     ASSERT_TRUE(redemption.ok()) << redemption.get("error_info");
-    Reply repo = ask(103, 302, order(security("204001"), "2", 2500, 10, "1", "4"));
+    Reply repo =
+        ask(103, 302, order(security("204001"), "2", countertest::repoBid(*server), 10, "1", "4"));
     ASSERT_TRUE(repo.ok()) << repo.get("error_info");
     // A listed fund bought for 2000 at a net value of three decimals: what is paid is in fen.
     Reply listed = ask(103, 302, order(security("161005"), "1", 1000, 2000, "2", "L"));
