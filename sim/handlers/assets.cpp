@@ -39,4 +39,34 @@ AccountAssets assetsOf(CounterService& s, FundAccount& a) {
     return out;
 }
 
+Answer answerCapital(CounterService& s, const Request& r, FundAccount& a) {
+    const std::string money = field(r, "money_type");
+    if (!money.empty() && money != a.moneyType) {
+        return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
+    }
+    const AccountAssets assets = assetsOf(s, a);
+    const int64_t fetch = a.fetchBalance(s.today());
+    CounterRow row = {{"money_type", a.moneyType},
+                      {"current_balance", moneyText(a.currentBalance)},
+                      {"enable_balance", moneyText(a.enableBalance())},
+                      {"frozen_balance", moneyText(a.frozenBalance)},
+                      {"fetch_balance", moneyText(fetch)},
+                      {"fetch_cash", moneyText(fetch)},
+                      {"fund_balance", moneyText(a.currentBalance)},
+                      {"market_value", moneyText(assets.securities)},
+                      {"opfund_market_value", moneyText(assets.funds)}};
+    // The stock account's money lent by reverse repo and its cash product, which a credit
+    // account has not.
+    if (a.counter == kStockCounter) {
+        row.push_back({"repo_balance", moneyText(assets.repo)});
+        row.push_back({"ofcash_market_value", moneyText(assets.cashProduct)});
+    }
+    // The funds stand beside the assets, which the total adds up.
+    row.push_back({"asset_balance", moneyText(assets.total() - assets.funds)});
+    row.push_back({"total_asset", moneyText(assets.total())});
+    row.push_back({"interest", "0.00"});
+    row.push_back({"pre_interest", "0.00"});
+    return s.row(r, row);
+}
+
 }  // namespace sim

@@ -128,9 +128,7 @@ void addSettlement(CounterRow& row, const Deal& d) {
     // No fees: what a deal settles is its amount, out for a buy and in for a sell, unless its
     // business settled otherwise.
     row.push_back({"fare", "0.00"});
-    row.push_back({"occur_balance", moneyText(d.settled ? *d.settled
-                                              : buy     ? -d.balance
-                                                        : d.balance)});
+    row.push_back({"occur_balance", moneyText(d.moneyIn())});
     row.push_back({"occur_amount", std::to_string(buy ? d.amount : -d.amount)});
     row.push_back({"post_balance", moneyText(d.postBalance)});
 }

@@ -172,6 +172,9 @@ struct AccountAssets {
     int64_t total() const { return cash + securities + repo + funds + cashProduct; }
 };
 AccountAssets assetsOf(CounterService& s, FundAccount& a);
+// 405 of the stock and the credit account, in the currency asked (every one when none is): the
+// money and each kind of holding in a column of its own, the assets what they add up to.
+Answer answerCapital(CounterService& s, const Request& r, FundAccount& a);
 // The latest price of a holding (a new share won stands at what it was paid for until it lists),
 // and what the holding is worth at it, to the fen.
 int64_t latestPriceOf(CounterService& s, const Position& p);

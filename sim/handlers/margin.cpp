@@ -909,7 +909,7 @@ int64_t lots(int64_t money, int64_t price, int64_t hand) {
     return money / price / hand * hand;
 }
 
-CounterRow securityRow(const Target& t, FundAccount& a) {
+CounterRow securityRow(CounterService& s, const Target& t, FundAccount& a) {
     const Security& sec = *t.security;
     Position* p = a.position(t.holder->stockAccount, sec.code);
     return {{"exchange_type", t.holder->exchangeType},
@@ -925,7 +925,7 @@ CounterRow securityRow(const Target& t, FundAccount& a) {
             {"down_price", priceText(sec.quote.limitDown)},
             {"cost_price", priceText(p && p->current > 0 ? p->cost / p->current : 0)},
             {"enable_balance", moneyText(a.enableBalance())},
-            {"fetch_balance", moneyText(a.enableBalance())},
+            {"fetch_balance", moneyText(a.fetchBalance(s.today()))},
             {"hand_flag", "0"},
             {"income_balance", "0.00"},
             {"stock_interest", "0.00"},
@@ -958,7 +958,7 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
     // Every holding's shares, as a sell naming no seat takes them in turn.
     const int64_t enable =
         c.account->sellable(t->holder->stockAccount, t->security->code, s.today());
-    CounterRow row = securityRow(*t, *c.account);
+    CounterRow row = securityRow(s, *t, *c.account);
     row.push_back({"enable_amount", std::to_string(enable)});
     row.push_back({"branch_no", c.customer->branchNo});
     row.push_back({"high_amount", "1000000"});
@@ -980,7 +980,7 @@ Answer onSettledTarget(CounterService& s, const Request& r, Caller& c, bool need
 
 // One security's credit side: its figures, the branch and the shares the account may sell.
 CounterRow creditSideRow(CounterService& s, const Target& t, FundAccount& a, const Caller& c) {
-    CounterRow row = securityRow(t, a);
+    CounterRow row = securityRow(s, t, a);
     row.push_back({"branch_no", c.customer->branchNo});
     row.push_back({"enable_amount", std::to_string(a.sellable(t.holder->stockAccount,
                                                               t.security->code, s.today()))});
@@ -1053,24 +1053,7 @@ Answer shortCode(CounterService& s, const Request& r, Caller& c) {
 Answer capital(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
     settle(s, a);
-    const std::string money = field(r, "money_type");
-    if (!money.empty() && money != a.moneyType) {
-        return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
-    }
-    const AccountAssets assets = assetsOf(s, a);
-    return s.row(r, {{"money_type", a.moneyType},
-                     {"current_balance", moneyText(a.currentBalance)},
-                     {"enable_balance", moneyText(a.enableBalance())},
-                     {"fetch_balance", moneyText(a.enableBalance())},
-                     {"fetch_cash", moneyText(a.enableBalance())},
-                     {"frozen_balance", moneyText(a.frozenBalance)},
-                     {"fund_balance", moneyText(a.currentBalance)},
-                     {"market_value", moneyText(assets.securities)},
-                     {"opfund_market_value", moneyText(assets.funds)},
-                     {"asset_balance", moneyText(assets.total() - assets.funds)},
-                     {"total_asset", moneyText(assets.total())},
-                     {"interest", "0.00"},
-                     {"pre_interest", "0.00"}});
+    return answerCapital(s, r, a);
 }
 
 std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller& c) {
@@ -1305,7 +1288,7 @@ CounterRow summaryRow(CounterService& s, Caller& c) {
             {"fin_compact_interest", moneyText(finInterest)},
             {"interest_debit", moneyText(finInterest + sloInterest)},
             {"other_debit", "0.00"},
-            {"fetch_balance", moneyText(a.enableBalance())},
+            {"fetch_balance", moneyText(a.fetchBalance(s.today()))},
             {"fin_enbuy_balance", moneyText(finQuota)},
             {"fin_used_quota", moneyText(finDebt + p.finance)},
             {"finance_bail_balance", moneyText(finDebt)},
@@ -2282,7 +2265,8 @@ const std::vector<Function>& functions() {
                          "transfer_direction"},
                         {"bank_no", "transfer_direction", "occur_balance"}),
          [](S& s, R r, C c, bool& ch) {
-             return answerBankTransfer(s, r, c, ch, "entrust_no", c.account->enableBalance());
+             return answerBankTransfer(s, r, c, ch, "entrust_no",
+                                       c.account->fetchBalance(s.today()));
          },
          "银证转账"},
         {502,

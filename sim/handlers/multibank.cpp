@@ -85,14 +85,15 @@ Answer answerMultiFundInfo(CounterService& s, const Request& r, Caller& c) {
         if (!money.empty() && money != a->moneyType) continue;
         const bool main = a == accounts.front();
         const int64_t enable = std::max<int64_t>(0, a->enableBalance());
+        const int64_t fetch = a->fetchBalance(s.today());
         rows.push_back({{"fund_account", a->fundAccount},
                         {"money_type", a->moneyType},
                         {"bank_name", a->banks.empty() ? "" : a->banks.front().bankName},
                         {"bank_no", a->banks.empty() ? "" : a->banks.front().bankNo},
-                        {"collect_balance", moneyText(enable)},
+                        {"collect_balance", moneyText(fetch)},
                         {"current_balance", moneyText(a->currentBalance)},
                         {"enable_balance", moneyText(enable)},
-                        {"fetch_balance", moneyText(enable)},
+                        {"fetch_balance", moneyText(fetch)},
                         {"main_flag", main ? "1" : "0"},
                         {"square_flag", "0"}});
     }
@@ -118,10 +119,10 @@ Answer answerMultiTransfer(CounterService& s, const Request& r, Caller& c, bool&
     if (!amount || *amount <= 0 || *amount % 10 != 0) {
         return s.refuse(r, kCounterBadAmount, "划转金额不正确");
     }
-    if (*amount > payer->enableBalance()) {
-        return s.refuse(
-            r, kCounterNotEnoughMoney,
-            "可划资金不足(可划" + moneyText(std::max<int64_t>(0, payer->enableBalance())) + ")");
+    // What today's sales brought in stays until it may be drawn.
+    const int64_t fetch = payer->fetchBalance(s.today());
+    if (*amount > fetch) {
+        return s.refuse(r, kCounterNotEnoughMoney, "可划资金不足(可划" + moneyText(fetch) + ")");
     }
     const int64_t serial = s.state().nextSerialNo++;
     s.moveMoneyUnder(*payer, serial, -*amount, "资金调出");

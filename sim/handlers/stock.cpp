@@ -359,7 +359,7 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
                      {"enable_balance", moneyText(c.account->enableBalance())},
                      {"exchange_name", CounterService::exchangeName(exchange)},
                      {"exchange_type", exchange},
-                     {"fetch_balance", moneyText(c.account->enableBalance())},
+                     {"fetch_balance", moneyText(c.account->fetchBalance(s.today()))},
                      {"fund_account", c.account->fundAccount},
                      {"hand_flag", "0"},
                      {"high_amount", "1000000"},
@@ -395,26 +395,7 @@ Answer positions(CounterService& s, const Request& r, Caller& c) {
 }
 
 Answer capital(CounterService& s, const Request& r, Caller& c) {
-    const std::string money = field(r, "money_type");
-    FundAccount& a = *c.account;
-    if (!money.empty() && money != a.moneyType) {
-        return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
-    }
-    const AccountAssets assets = assetsOf(s, a);
-    return s.row(r, {{"money_type", a.moneyType},
-                     {"current_balance", moneyText(a.currentBalance)},
-                     {"enable_balance", moneyText(a.enableBalance())},
-                     {"frozen_balance", moneyText(a.frozenBalance)},
-                     {"fetch_balance", moneyText(a.enableBalance())},
-                     {"fetch_cash", moneyText(a.enableBalance())},
-                     {"fund_balance", moneyText(a.currentBalance)},
-                     {"market_value", moneyText(assets.securities)},
-                     {"opfund_market_value", moneyText(assets.funds)},
-                     // The funds stand beside the assets, which the total adds up.
-                     {"asset_balance", moneyText(assets.total() - assets.funds)},
-                     {"total_asset", moneyText(assets.total())},
-                     {"interest", "0.00"},
-                     {"pre_interest", "0.00"}});
+    return answerCapital(s, r, *c.account);
 }
 
 // Today's orders (401; "1" in action_in: only those that can still be cancelled), or those of a
@@ -884,8 +865,8 @@ std::vector<Function> functions() {
                          "bank_password", "fund_password"},
                         {"bank_no", "transfer_direction", "occur_balance"}),
          [](S& s, R r, C c, bool& ch) {
-             return answerBankTransfer(s, r, c, ch, "entrust_no", c.account->enableBalance(),
-                                       "转账成功");
+             return answerBankTransfer(s, r, c, ch, "entrust_no",
+                                       c.account->fetchBalance(s.today()), "转账成功");
          },
          "银证转账"},
         {502,

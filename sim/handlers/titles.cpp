@@ -72,6 +72,8 @@ const Entry kTitles[] = {
     {"fetch_cash", "可取现金", ""},
     {"fund_balance", "资金余额", ""},
     {"opfund_market_value", "基金市值", ""},
+    {"repo_balance", "逆回购资金", ""},
+    {"ofcash_market_value", "现金理财市值", ""},
     // The counter's asset balance leaves the open-end funds out, which the total adds.
     {"asset_balance", "资金证券资产", "资产"},
     {"total_asset", "总资产", ""},

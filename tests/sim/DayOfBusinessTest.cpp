@@ -5,6 +5,8 @@
 // taken and nothing moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -196,6 +198,7 @@ protected:
             lists.insert(lists.end(), {&summary, &assets});
         }
         expectAssetsAreTheirHoldings(capital, held, journal, repos, funds, cash, summary, assets);
+        expectTodaysSalesNotDrawn(capital, settled);
         for (const Reply* r : lists) expectMoneyToTheFen(*r);
         const std::map<std::string, DayFigures> holdings = holdingFigures(held, deals);
         const std::map<std::string, DayFigures> traded = dealFigures(deals);
@@ -232,6 +235,16 @@ protected:
         EXPECT_EQ(money(capital.get("opfund_market_value")), fundWorth);
         // The asset balance leaves the open-end funds beside it.
         EXPECT_EQ(money(capital.get("asset_balance")), total - fundWorth);
+        // Every part of the assets is a column of its own, which the asset balance adds up.
+        int64_t shown = balance + money(capital.get("market_value"));
+        if (stockCounter()) {
+            EXPECT_EQ(money(capital.get("repo_balance")), out);
+            EXPECT_EQ(money(capital.get("ofcash_market_value")), cashShares);
+            shown += money(capital.get("repo_balance")) + money(capital.get("ofcash_market_value"));
+        }
+        EXPECT_EQ(money(capital.get("asset_balance")), shown);
+        EXPECT_EQ(money(capital.get("total_asset")),
+                  money(capital.get("asset_balance")) + money(capital.get("opfund_market_value")));
         if (summary.answered) {
             EXPECT_EQ(money(summary.get("asset_balance")), total);
             EXPECT_EQ(money(summary.get("current_balance")), balance);
@@ -243,6 +256,21 @@ protected:
         }
         ASSERT_GT(journal.rows(), 0);
         EXPECT_EQ(journal.get("post_balance", journal.rows()), capital.get("current_balance"));
+    }
+
+    // The money today's deals brought in may buy at once but leaves the account from the next
+    // day: what may be drawn is the money available but that part of it nothing has spent.
+    void expectTodaysSalesNotDrawn(const Reply& capital, const Reply& settled) {
+        int64_t in = 0;
+        int64_t out = money(capital.get("frozen_balance"));
+        for (int32_t row = 1; row <= settled.rows(); ++row) {
+            const int64_t moved = money(settled.get("occur_balance", row));
+            (moved > 0 ? in : out) += std::abs(moved);
+        }
+        const int64_t enable = money(capital.get("enable_balance"));
+        const int64_t fetch = std::max<int64_t>(0, enable - std::max<int64_t>(0, in - out));
+        EXPECT_EQ(money(capital.get("fetch_balance")), fetch) << "in " << in << ", out " << out;
+        EXPECT_EQ(capital.get("fetch_cash"), capital.get("fetch_balance"));
     }
 
     void expectMoneyToTheFen(const Reply& r) {

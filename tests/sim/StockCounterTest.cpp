@@ -255,6 +255,34 @@ TEST_F(StockCounterTest, SharesBoughtTodaySellOnTheNextTradingDayAtTheBid) {
     held = ask(403, {{"stock_code", s.code}});
     EXPECT_EQ(held.get("current_amount"), "100");
     EXPECT_EQ(held.get("enable_amount"), "100");
+
+    // The sale's money buys at once but is drawn only from the next day: what may be drawn, or
+    // transferred to the bank, is what there was before it.
+    const int64_t drawable = money(before.get("fetch_balance"));
+    EXPECT_EQ(money(after.get("enable_balance")), drawable + price * 100);
+    EXPECT_EQ(money(after.get("fetch_balance")), drawable);
+    EXPECT_EQ(after.get("fetch_cash"), after.get("fetch_balance"));
+    Reply tooMuch = ask(500, {{"bank_no", "1"},
+                              {"money_type", "0"},
+                              {"transfer_direction", "2"},
+                              {"occur_balance", sim::moneyText(drawable + 10)},
+                              {"fund_password", kPassword}});
+    EXPECT_EQ(tooMuch.errorNo(), std::to_string(sim::kCounterNotEnoughMoney));
+    EXPECT_EQ(tooMuch.get("error_info"), "可取资金不足(可取" + sim::moneyText(drawable) + ")");
+    EXPECT_EQ(ask(405).get("current_balance"), after.get("current_balance"));
+    // A buy spends that money first: what may be drawn stays until the buy spends more.
+    const sim::Quote later = quoteOf(s);
+    Reply spent = buy(s, later.limitDown, 100);
+    ASSERT_TRUE(spent.ok()) << spent.get("error_info");
+    const int64_t held100 = sim::ceilFen(int64_t{later.limitDown} * 100);
+    EXPECT_EQ(money(ask(405).get("fetch_balance")),
+              std::min(drawable, drawable + price * 100 - held100));
+    const uint32_t saleDay = server->market().date();
+    for (int i = 0; i < 3000 && server->market().date() == saleDay; i += 50)
+        server->market().advance(50);
+    ASSERT_NE(server->market().date(), saleDay);
+    Reply nextDay = ask(405);
+    EXPECT_EQ(nextDay.get("fetch_balance"), nextDay.get("enable_balance"));
 }
 
 TEST_F(StockCounterTest, BankTransfersFollowThePasswordRulesAndTheBalances) {
