@@ -484,6 +484,19 @@ TEST_F(DayOfBusinessTest, EveryBusinessOfTheStockCounterKeepsTheBooks) {
         {"a reverse repo", 302,
          [&](Earlier) { return order("1", "204001", "2", "4", repoRate(), "1000"); }, "已成", -1, 0,
          true},
+        {"a reverse repo over the bid", 302,
+         [&](Earlier) {
+             return order("1", "204001", "2", "4",
+                          sim::priceText(countertest::repoBid(*server) + 1000), "1000");
+         },
+         "已报", -1, 0, true},
+        {"a third-board buy under the quote", 332,
+         [&](Earlier) {
+             Columns c = thirdBoard("1");
+             c[4].second = "8.70";
+             return c;
+         },
+         "已报", -1, 0, true},
         {"a cash-product registration", 7475,
          [](Earlier) {
              return Columns{{"fund_company", "97"},
@@ -493,6 +506,13 @@ TEST_F(DayOfBusinessTest, EveryBusinessOfTheStockCounterKeepsTheBooks) {
          }},
         {"a transfer in from the bank", 500, [&](Earlier) { return transfer("1", "100"); }},
         {"a transfer out to the bank", 500, [&](Earlier) { return transfer("2", "50.5"); }},
+        // The sale's money is drawn from the next day.
+        {"a transfer out of more than may be drawn", 500,
+         [&](Earlier) {
+             const int64_t fetch = money(ask(405).get("fetch_balance"));
+             return transfer("2", sim::moneyText(fetch + 1000).c_str());
+         },
+         nullptr, -1, sim::kCounterNotEnoughMoney},
     };
     runDay(day);
 }
