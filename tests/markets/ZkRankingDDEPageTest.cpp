@@ -39,11 +39,12 @@ protected:
     static void configure(const char* key, const std::string& value) {
         ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
     }
-    // The securities of a type by one day's DDX as the fixture values it (field 102), in the
-    // order the server ranks them, rows [begin, begin + count).
+    // The securities a ranking of a type holds by one day's DDX as the fixture values it (field
+    // 102), in the order the server ranks them, rows [begin, begin + count).
     std::vector<std::string> byDdx1(int16_t type, bool descending, size_t begin, size_t count) {
         std::vector<std::pair<double, std::string>> valued;
-        for (const auto& s : server->market().byType(type)) {
+        for (const auto& row : server->market().ranking(type, sim::column::kCode, false)) {
+            const sim::Security& s = row.security;
             const auto flow = server->market().capitalFlow(s.codeType, s.code);
             valued.emplace_back(static_cast<float>(flow.ddx1), s.code);
         }
@@ -98,7 +99,7 @@ TEST_F(ZkRankingDDEPageTest, TheMarketsAndColumnsAreReadAsConfiguredAndTheFirstP
 }
 
 TEST_F(ZkRankingDDEPageTest, PagesSixteenRowsOfTheServersDdxRankingAcrossBothEnds) {
-    const size_t all = server->market().byType(kShanghaiA).size();
+    const size_t all = server->market().ranking(kShanghaiA, sim::column::kCode, false).size();
     ASSERT_GT(all, 16u);
     ASSERT_LT(all, 33u);
     auto page = showPage<ZkRankingDDEPage>("dderankingpage");

@@ -97,7 +97,8 @@ TEST_F(ZkRankingPageTest, TheShortcutParameterChoosesTheMarketWithTheRiseRanking
 }
 
 TEST_F(ZkRankingPageTest, PagesForwardAndBackAcrossTheEndOfTheListShowingEveryRow) {
-    const size_t all = server->market().byType(kShanghaiA).size();
+    // What the ranking holds: the Shanghai A shares that trade.
+    const size_t all = server->market().ranking(kShanghaiA, sim::column::kCode, false).size();
     ASSERT_GT(all, 16u);
     ASSERT_LT(all, 33u);
     auto page = showShanghaiA();

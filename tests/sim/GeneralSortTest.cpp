@@ -91,22 +91,23 @@ TEST_F(SimGeneralSortTest, PagesStartAtTheAskedRowAndEndAtTheRankingsEnd) {
         int16_t begin;
         size_t rows;  // what the answer must hold
     };
-    // Shanghai and Shenzhen A shares are 36, Shanghai's 25 (a new share's subscription code among
-    // them), Shenzhen's 11, Shanghai B shares 1; the ranking page asks for 17 rows, from 16 × its
-    // page, or one row earlier when paging back.
+    // Shanghai and Shenzhen A shares are 35, Shanghai's 24 (a new share's subscription code,
+    // which does not trade, is not among them), Shenzhen's 11, Shanghai B shares 1; the ranking
+    // page asks for 17 rows, from 16 × its page, or one row earlier when paging back.
     const Case cases[] = {
         {0x1301, sim::column::kRiseRatio, 1, 0, 17},
         {0x1301, sim::column::kRiseRatio, 0, 0, 17},
         {0x1301, sim::column::kRiseRatio, 1, 16, 17},
         {0x1301, sim::column::kRiseRatio, 1, 15, 17},
-        {0x1301, sim::column::kVolume, 0, 32, 4},
-        {0x1301, sim::column::kTurnoverRate, 1, 34, 2},
-        {0x1301, sim::column::kTurnoverRate, 1, 35, 1},
+        {0x1301, sim::column::kVolume, 0, 32, 3},
+        {0x1301, sim::column::kTurnoverRate, 1, 33, 2},
+        {0x1301, sim::column::kTurnoverRate, 1, 34, 1},
+        {0x1301, sim::column::kTurnoverRate, 1, 35, 0},
         {0x1301, sim::column::kAmount, 1, 48, 0},
         {0x1101, sim::column::kAmplitude, 1, 0, 17},
         {0x1101, sim::column::kAmplitude, 1, 7, 17},
-        {0x1101, sim::column::kAmplitude, 1, 8, 17},
-        {0x1101, sim::column::kOrderRatio, 0, 16, 9},
+        {0x1101, sim::column::kAmplitude, 1, 8, 16},
+        {0x1101, sim::column::kOrderRatio, 0, 16, 8},
         {0x1101, sim::column::kVolumeRatio, 0, 32, 0},
         {0x1102, sim::column::kRiseRatio, 1, 0, 1},
         {0x1102, sim::column::kRiseRatio, 1, 16, 0},

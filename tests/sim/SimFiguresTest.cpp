@@ -104,24 +104,31 @@ TEST_F(SimFiguresTest, ForexRatesShowAtTheirSizeThroughThePriceFormatter) {
     }
 }
 
-TEST_F(SimFiguresTest, IndexRecordsCountTheMembersOfTheirExchange) {
+// An index's breadth counts the A shares of its exchange that trade: not its bonds, repo codes,
+// funds, warrant, B shares or third board, nor a new share's subscription code, which is quoted
+// at its issue price but never trades.
+TEST_F(SimFiguresTest, IndexRecordsCountTheASharesOfTheirExchange) {
     struct Case {
         const char* code;
         int16_t type;
     };
-    for (const Case& c : {Case{"1A0001", 0x1100}, Case{"1B0300", 0x1100}, Case{"2A01", 0x1200},
-                          Case{"399006", 0x1200}}) {
+    for (const Case& c : {Case{"1A0001", 0x1100}, Case{"1A0002", 0x1100}, Case{"1B0300", 0x1100},
+                          Case{"2A01", 0x1200}, Case{"399006", 0x1200}}) {
         SCOPED_TRACE(c.code);
         const sim::Security s = security(c.code, c.type);
         int32_t members = 0, rise = 0, fall = 0;
         for (const sim::Security& m : quotes.market().securities()) {
-            if ((bits(m.codeType) & 0xFF00) != bits(c.type) || isStockIndex(m.codeType)) continue;
+            if (bits(m.codeType) != (bits(c.type) | 0x01) || sim::newShareOfferOf(m.code)) continue;
             ++members;
             rise += m.quote.latest > m.quote.preClose ? 1 : 0;
             fall += m.quote.latest < m.quote.preClose ? 1 : 0;
         }
         ASSERT_GE(members, 10);
         ASSERT_GT(rise + fall, 0);
+        // The exchange's A-share ranking holds the same shares.
+        EXPECT_EQ(quotes.generalSort(static_cast<int16_t>(bits(c.type) | 0x01), sim::column::kCode)
+                      .size(),
+                  static_cast<size_t>(members));
 
         auto realtime = quotes.realtime(s);
         auto trend = quotes.trend(s);
@@ -587,7 +594,12 @@ TEST_F(SimFiguresTest, DdxHasTheSignOfTheLargeOrdersNetInflowInEveryAnswer) {
     }
 }
 
-TEST_F(SimFiguresTest, AMarketRankingHoldsTheMarketsSecurities) {
+// A ranking holds what trades, of the kind its market type names and of no other: a security
+// type its own securities (上证指数 its indexes, 上证A股 its A shares), 沪深A股 the A shares of
+// both exchanges, an exchange or a market without a type of its own all of it. A new share's
+// subscription code is quoted, but ranked nowhere. The general sort, the custom sort and the
+// capital-flow ranking of the custom sort hold the same securities.
+TEST_F(SimFiguresTest, ARankingHoldsWhatTradesOfTheKindItNames) {
     using Member = std::function<bool(const sim::Security&)>;
     struct Case {
         int16_t type;
@@ -604,34 +616,61 @@ TEST_F(SimFiguresTest, AMarketRankingHoldsTheMarketsSecurities) {
         return [t](const sim::Security& s) { return bits(s.codeType) == t; };
     };
     const Case cases[] = {
-        {0x1100, "Shanghai", exchange(0x1100)},
-        {0x1200, "Shenzhen", exchange(0x1200)},
-        {0x1000, "Shanghai and Shenzhen", market(0x1000)},
-        {0x1301, "A shares of both exchanges",
+        {0x1301, "沪深A股",
          [](const sim::Security& s) {
-             return (bits(s.codeType) & 0xF000) == 0x1000 && (bits(s.codeType) & 0xFF) == 1;
+             return bits(s.codeType) == 0x1101 || bits(s.codeType) == 0x1201;
          }},
-        {0x120D, "the growth board",
+        {0x120D, "创业板",
          [](const sim::Security& s) {
              return bits(s.codeType) == 0x1201 && s.code.starts_with("30");
          }},
-        {0x1101, "Shanghai A shares", exactly(0x1101)},
-        {0x1104, "Shanghai funds", exactly(0x1104)},
+        {0x1100, "上证指数", exactly(0x1100)},
+        {0x1101, "上证A股", exactly(0x1101)},
+        {0x1102, "上证B股", exactly(0x1102)},
+        {0x1103, "上证债券", exactly(0x1103)},
+        {0x1104, "上证基金", exactly(0x1104)},
+        {0x1108, "上证权证", exactly(0x1108)},
+        {0x1200, "深证指数", exactly(0x1200)},
+        {0x1201, "深证A股", exactly(0x1201)},
+        {0x1202, "深证B股", exactly(0x1202)},
+        {0x1203, "深证债券", exactly(0x1203)},
+        {0x1204, "深证基金", exactly(0x1204)},
+        {0x1206, "三板", exactly(0x1206)},
+        {0x1000, "Shanghai and Shenzhen", market(0x1000)},
+        {0x2101, "港股主板", exactly(0x2101)},
+        {0x2100, "the Hong Kong main board", exchange(0x2100)},
+        {0x2200, "the Hong Kong growth board", exchange(0x2200)},
+        {0x2300, "the Hong Kong index", exactly(0x2300)},
+        {0x2000, "Hong Kong", market(0x2000)},
+        {0x4101, "大商所期货", exactly(0x4101)},
         {0x4100, "Dalian futures", exchange(0x4100)},
         {0x4000, "futures", market(0x4000)},
-        {0x2000, "Hong Kong", market(0x2000)},
-        {0x2300, "the Hong Kong index", exactly(0x2300)},
+        {static_cast<int16_t>(0x8101), "基本汇率", exactly(0x8101)},
     };
+    quotes.market().advance(40);
+    const auto all = quotes.market().securities();
+    std::set<std::string> subscriptionCodes;
+    for (const auto& offer : sim::newShareOffers()) {
+        ASSERT_TRUE(quotes.market().findCode(offer.subscriptionCode)) << "quoted";
+        subscriptionCodes.insert(offer.subscriptionCode);
+    }
+    ASSERT_FALSE(subscriptionCodes.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::set<std::string> expected;
-        for (const auto& s : quotes.market().securities()) {
-            if (c.member(s)) expected.insert(s.code);
+        for (const auto& s : all) {
+            if (c.member(s) && !subscriptionCodes.count(s.code)) expected.insert(s.code);
         }
         ASSERT_FALSE(expected.empty());
         std::set<std::string> general;
         for (const auto& row : quotes.generalSort(c.type, sim::column::kRiseRatio)) {
-            general.insert(row.codeInfo()->getCode());
+            const std::string code = row.codeInfo()->getCode();
+            const auto s = quotes.market().find(row.codeInfo()->getCodeType(), code);
+            ASSERT_TRUE(s) << code;
+            EXPECT_TRUE(c.member(*s)) << code << " is of another kind";
+            // What trades has a book: a price to buy or to sell at.
+            EXPECT_TRUE(s->quote.bids[0].price > 0 || s->quote.asks[0].price > 0) << code;
+            general.insert(code);
         }
         EXPECT_EQ(general, expected);
         std::set<std::string> custom;
@@ -639,6 +678,11 @@ TEST_F(SimFiguresTest, AMarketRankingHoldsTheMarketsSecurities) {
             custom.insert(row.fieldBean().codeInfo()->getCode());
         }
         EXPECT_EQ(custom, expected);
+        std::set<std::string> capitalFlow;
+        for (const auto& row : quotes.customSort(c.type, 11000, {1, 102})) {
+            capitalFlow.insert(row.fieldBean().codeInfo()->getCode());
+        }
+        EXPECT_EQ(capitalFlow, expected);
     }
 }
 

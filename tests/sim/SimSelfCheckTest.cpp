@@ -162,13 +162,13 @@ void SimSelfCheckTest::checkEverySecurity() {
             }
         }
 
-        // Index breadth: the members' own real-time answers against their previous closes.
+        // Index breadth: the members' own real-time answers against their previous closes. The
+        // members are the A shares of the index's exchange that trade.
         if (auto* index = dynamic_cast<ZkIndexRealtimeData*>(record.get())) {
             int32_t members = 0, rise = 0, fall = 0;
-            const auto exchange = static_cast<uint16_t>(s.codeType) & 0xFF00;
+            const auto shares = (static_cast<uint16_t>(s.codeType) & 0xFF00) | 0x01;
             for (const sim::Security& m : all) {
-                if ((static_cast<uint16_t>(m.codeType) & 0xFF00) != exchange ||
-                    isStockIndex(m.codeType)) {
+                if (static_cast<uint16_t>(m.codeType) != shares || sim::newShareOfferOf(m.code)) {
                     continue;
                 }
                 ++members;
