@@ -464,7 +464,39 @@ bool CounterService::open(const std::string& folder, std::string* why) {
 
 bool CounterService::save(std::string* why) {
     if (folder_.empty()) return true;
+    Market& m = market();
+    const MarketMoment now{m.date(), m.clockMinute() * 60 + m.clockSecond()};
+    if (!state_.writtenAt || *state_.writtenAt < now) state_.writtenAt = now;
     return replaceStateFile(stateFile(), toJson(state_).dump(1) + "\n", why);
+}
+
+std::optional<MarketMoment> CounterService::recordedMoment() {
+    std::lock_guard lock(mutex_);
+    if (state_.writtenAt) return state_.writtenAt;
+    // A login stamp is the date YYYYMMDD and the time HHMMSS.
+    auto number = [](const FundAccount& a, const char* key,
+                     size_t size) -> std::optional<uint32_t> {
+        const auto it = a.extra.find(key);
+        if (it == a.extra.end() || !it->is_string()) return std::nullopt;
+        const auto& text = it->get_ref<const std::string&>();
+        const bool digits = std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return c >= '0' && c <= '9'; });
+        if (text.size() != size || !digits) return std::nullopt;
+        return static_cast<uint32_t>(std::stoul(text));
+    };
+    std::optional<MarketMoment> latest;
+    for (const Customer& c : state_.customers) {
+        for (const FundAccount& a : c.accounts) {
+            const auto date = number(a, "last_login_date", 8);
+            const auto time = number(a, "last_login_time", 6);
+            if (!date || !time || !Market::validDate(*date)) continue;
+            const MarketMoment at{
+                *date,
+                static_cast<int32_t>(*time / 10000 * 3600 + *time / 100 % 100 * 60 + *time % 100)};
+            if (!latest || *latest < at) latest = at;
+        }
+    }
+    return latest;
 }
 
 void CounterService::setMarket(std::function<Market&()> market) {

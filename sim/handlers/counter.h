@@ -245,8 +245,12 @@ public:
     std::mutex& mutex() { return mutex_; }
     // Read or change under mutex().
     CounterState& state() { return state_; }
-    // Writes the state; false, with *why, when it cannot.
+    // Writes the state, with the market's moment; false, with *why, when it cannot.
     bool save(std::string* why);
+    // The latest moment of the market the state recorded: the market's when the state was last
+    // written or, in a state written before that was kept, its latest login; none for a state
+    // that never changed. A later start on the same folder goes on from it.
+    std::optional<MarketMoment> recordedMoment();
 
     CounterFaults& faults() { return faults_; }
     // Off (the default): a refusal is an answer with error_no and error_info in its body, as a

@@ -28,6 +28,8 @@ public:
 
     // Made on first use, so that a server that never answers quotes does not build one.
     Market& market();
+    // Whether market() has made it yet. The thread that made the server, once it has stopped.
+    bool marketMade() const { return market_ != nullptr; }
 
     // The codes one connection gets pushed, as it sent them: each subscription replaces the
     // list of its kind.

@@ -349,6 +349,10 @@ bool Server::Impl::start(std::string* error) {
     myStocks->setFolder(dataDir);
     std::string why;
     if (!counters->open(dataDir, &why)) return fail("counters: " + why);
+    // A kept folder goes on from the moment its state was left at, so that no time the counters
+    // stamped (a last login, an order) is later than the market's own.
+    if (const auto moment = counters->recordedMoment())
+        quote->market().catchUp(moment->date, moment->second);
     if (!makeAuthority(dataDir, &why)) return fail("certificate authority: " + why);
     certPath = dataDir + "/server.pem";
     keyPath = dataDir + "/server-key.pem";
@@ -396,7 +400,16 @@ void Server::Impl::serve() {
 }
 
 void Server::Impl::stop() {
-    if (thread.joinable()) quitAndJoin();
+    if (thread.joinable()) {
+        quitAndJoin();
+        // A kept folder keeps the moment the market stopped at, for the next start to go on
+        // from; should the write fail, the moment of the last change stands.
+        if (!ownsDataDir && quote->marketMade()) {
+            std::lock_guard lock(counters->mutex());
+            std::string why;
+            counters->save(&why);
+        }
+    }
     if (ownsDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);

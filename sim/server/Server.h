@@ -28,7 +28,8 @@ struct ServerOptions {
     uint16_t httpPort = 0;
     uint16_t httpsPort = 0;
     // Where the authority, the certificates, the my-stocks lists and the counters' customers go;
-    // empty: a fresh temporary folder, removed at stop.
+    // empty: a fresh temporary folder, removed at stop. On a folder whose counters' state an
+    // earlier run wrote, the market goes on from the moment that state was last written.
     std::string dataDir;
     uint64_t seed = 1;
     // The market's first trading day, YYYYMMDD; 0: today in Beijing time. After each day's close

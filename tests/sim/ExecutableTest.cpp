@@ -328,6 +328,80 @@ TEST(ZkSimExecutableTest, TradesTodayAndPushesNothingWhenAskedTo) {
     EXPECT_TRUE(pushesOf600000(stillPort, 1, 2).volumes.empty());
 }
 
+// The previous login a running zk-sim's login answer gives for the demo stock account, as
+// "date/time" (YYYYMMDD/HHMMSS, "/" for a first login), or what went wrong.
+std::string previousLogin(uint16_t port) {
+    sim::ProbeClient c;
+    if (!c.connect("127.0.0.1", port)) return "no connection";
+    auto login = simtest::request(
+        {103,
+         200,
+         100,
+         {},
+         {{"account_content", "310001001"}, {"password", sim::kDefaultDemoPassword}}});
+    if (!c.send(login.frame)) return "not sent";
+    auto frame = c.receiveFrame(5);
+    if (!frame) return "no answer";
+    ZkBusinessTable table(103, 200);
+    if (!table.unpack_unData(200, simtest::read(*frame)->getMessageBody()))
+        return "unreadable answer";
+    table.locateRow(1);
+    if (table.getString("error_no") != "0") return "refused: " + table.getString("error_info");
+    return table.getString("login_date") + "/" + table.getString("login_time");
+}
+
+// The second of the day of a "date/time" previous login; -1 for none.
+int32_t secondOf(const std::string& login) {
+    if (login.size() != 15 || login[8] != '/') return -1;
+    const int32_t time = std::stoi(login.substr(9));
+    return time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100;
+}
+
+// A data folder kept from one run goes on at the next from the moment it was left at, not from
+// the morning again: the last login the client shows never runs backwards across runs, and the
+// market stands no earlier than where it stopped.
+TEST(ZkSimExecutableTest, AKeptDataFolderGoesOnFromTheMomentItWasLeftAt) {
+    zktest::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string data = dir.path("sim");
+    std::string first;
+    size_t stepsAfter = 0;  // the steps seen after the first run's last login
+    {
+        // A quick market, so that it moves between the logins and after them.
+        Running sim({"--data-dir", data, "--date", "20270104", "--push-interval", "0.05"});
+        ASSERT_GT(sim.pid, 0);
+        const uint16_t port = tcpPortOf(sim);
+        ASSERT_GT(port, 0);
+        EXPECT_EQ(previousLogin(port), "/") << "a first login";
+        ASSERT_GE(pushesOf600000(port, 8, 30).volumes.size(), 8u) << "the market stood still";
+        first = previousLogin(port);
+        // Each push is one step of the market.
+        stepsAfter = pushesOf600000(port, 8, 30).volumes.size();
+        ASSERT_GE(stepsAfter, 8u);
+        ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
+        EXPECT_EQ(sim.exitCode(30), 0);
+    }
+    // Standing still, so that a login's moment is the one the market starts at.
+    Running again({"--data-dir", data, "--date", "20270104", "--push-interval", "0"});
+    ASSERT_GT(again.pid, 0);
+    const uint16_t port = tcpPortOf(again);
+    ASSERT_GT(port, 0);
+    const std::string last = previousLogin(port);
+    const std::string restarted = previousLogin(port);
+    ASSERT_EQ(first.size(), 15u) << first;
+    ASSERT_EQ(last.size(), 15u) << last;
+    ASSERT_EQ(restarted.size(), 15u) << restarted;
+    EXPECT_EQ(first.substr(0, 9), "20270104/");
+    EXPECT_EQ(restarted.substr(0, 9), "20270104/");
+    // The first run's two logins, then the second run's first: dates and times of equal widths,
+    // so that their texts order as the moments do.
+    EXPECT_LT(first, last) << "the first run's market moved between its logins";
+    EXPECT_LE(last, restarted) << "the second run started before the first run's last login";
+    EXPECT_GE(secondOf(restarted),
+              secondOf(last) + static_cast<int32_t>(stepsAfter) * sim::Market::kSecondsPerStep)
+        << "the second run started before the first one stopped";
+}
+
 TEST(ZkSimExecutableTest, RefusesBadOptions) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--host", "192.0.2.1"},
                                           {"--tcp-port", "70000"},

@@ -480,7 +480,7 @@ TEST_F(FundTradingTest, AnElectronicContractIsDatedWhenItWasSignedNotWhenAsked) 
     check("at once");
     server->market().advance(9);
     check("later");
-    // The restarted market stands at an earlier moment of the day than either.
+    // The restarted market goes on from the moment it stopped at, later than either.
     restart();
     ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
     check("after a restart");

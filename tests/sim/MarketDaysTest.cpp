@@ -99,4 +99,65 @@ TEST(SimMarketDaysTest, AfterTheCloseTheNextTradingDayBeginsFromTheClose) {
     }
 }
 
+// A market caught up to a moment stands where one that ran on to it stands: later that day, at
+// the step that reaches it, with the same trades; on a later day begun from where today stood;
+// at the close for a moment past it. A moment before its own, or no date, leaves it alone.
+TEST(SimMarketDaysTest, AMarketCaughtUpToAMomentGoesOnAsOneThatRanOn) {
+    constexpr int32_t kTen = 10 * 3600;
+    constexpr int32_t kLastClose = 16 * 3600;  // Hong Kong's
+    constexpr int32_t kStep = sim::Market::kSecondsPerStep;
+    struct Case {
+        const char* what;
+        uint32_t date;
+        int32_t second;
+        uint32_t day;  // the market's day after it
+        int32_t from;  // and its clock second, from .. to
+        int32_t to;
+    };
+    const Case cases[] = {
+        {"later today, on a step", 20261214, kTen + 8 * 60, 20261214, kTen + 8 * 60, kTen + 8 * 60},
+        {"later today, between steps", 20261214, kTen + 8 * 60 + 7, 20261214, kTen + 8 * 60 + 7,
+         kTen + 8 * 60 + 7 + kStep - 1},
+        {"this afternoon", 20261214, 15 * 3600 + 30 * 60, 20261214, 15 * 3600 + 30 * 60,
+         15 * 3600 + 30 * 60 + kStep - 1},
+        {"past the close", 20261214, 23 * 3600, 20261214, kLastClose, kLastClose},
+        {"earlier today", 20261214, 9 * 3600 + 30 * 60, 20261214, kTen, kTen},
+        {"an earlier day", 20261211, 14 * 3600, 20261214, kTen, kTen},
+        {"the next day", 20261215, kTen + 8 * 60, 20261215, kTen + 8 * 60, kTen + 8 * 60},
+        {"a Saturday", 20261219, 9 * 3600 + 31 * 60, 20261218, 9 * 3600 + 31 * 60,
+         9 * 3600 + 31 * 60},
+        {"no date", 20261345, kTen + 8 * 60, 20261214, kTen, kTen},
+        {"no day at all", 0, kTen + 8 * 60, 20261214, kTen, kTen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Market market(4, 20261214);
+        ASSERT_EQ(market.clockMinute() * 60 + market.clockSecond(), kTen);
+        const sim::Security before = *market.find(0x1101, "600000");
+        market.catchUp(c.date, c.second);
+        EXPECT_EQ(market.date(), c.day);
+        const int32_t clock = market.clockMinute() * 60 + market.clockSecond();
+        EXPECT_GE(clock, c.from);
+        EXPECT_LE(clock, c.to);
+        EXPECT_EQ(market.dayOver(), clock >= kLastClose);
+        const sim::Security after = *market.find(0x1101, "600000");
+        if (c.day != 20261214) {
+            // The day ended where it stood and the new one trades from that close.
+            EXPECT_EQ(after.quote.preClose, before.quote.latest);
+            continue;
+        }
+        // The same day: the trades of a market that ran on step by step.
+        sim::Market ran(4, 20261214);
+        while (ran.clockMinute() * 60 + ran.clockSecond() < clock) ran.stepWithinDay();
+        const auto mine = market.securities();
+        const auto theirs = ran.securities();
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (size_t i = 0; i < mine.size(); ++i) {
+            SCOPED_TRACE(mine[i].code);
+            EXPECT_EQ(mine[i].quote.latest, theirs[i].quote.latest);
+            EXPECT_EQ(mine[i].quote.volume, theirs[i].quote.volume);
+        }
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -638,6 +639,73 @@ TEST_F(StockCounterTest, TheStateOutlivesARestartAndOnlyHashesOfPasswordsAreStor
     EXPECT_NE(text.str().find("310001001"), std::string::npos);
     EXPECT_EQ(text.str().find(kPassword), std::string::npos);
     EXPECT_EQ(text.str().find(sim::kDemoBankPassword), std::string::npos);
+}
+
+// A restart on the same folder goes on from the market's moment its state was left at, not from
+// the morning: for a state written before that moment was kept from its latest login, during the
+// day from the moment of the last change, after the close at the close. Each run goes on from the
+// one before. So a login's previous login (上次登录) is never later than the market's moment.
+TEST_F(StockCounterTest, ARestartGoesOnFromTheMomentTheStateWasLeftAt) {
+    enum class Left { kDuringTheDay, kAfterTheClose, kByAnOlderSimulator };
+    const struct {
+        const char* what;
+        Left left;
+    } cases[] = {{"by an older simulator", Left::kByAnOlderSimulator},
+                 {"during the day", Left::kDuringTheDay},
+                 {"after the close", Left::kAfterTheClose}};
+    auto moment = [&] {
+        sim::Market& m = server->market();
+        return sim::MarketMoment{m.date(), m.clockMinute() * 60 + m.clockSecond()};
+    };
+    auto timeText = [](int32_t second) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d%02d%02d", second / 3600, second / 60 % 60,
+                      second % 60);
+        return std::string(text);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(login("310001001").ok());
+        server->market().advance(30);
+        // The day's last close: the market rests there until it is stepped into the next day.
+        if (c.left == Left::kAfterTheClose) {
+            while (server->market().stepWithinDay()) {
+            }
+        }
+        // A change, written with the market's moment.
+        ASSERT_TRUE(login("310001001").ok());
+        sim::MarketMoment left = moment();
+        const std::string path = server->counters().stateFile();
+        manager.reset();
+        server->stop();
+        if (c.left == Left::kByAnOlderSimulator) {
+            // No moment of its own; its logins an hour and a half later than the market stood.
+            auto json = nlohmann::json::parse(std::ifstream(path));
+            ASSERT_TRUE(json.contains("written_at"));
+            json.erase("written_at");
+            left.second += 90 * 60;
+            for (auto& customer : json.at("customers")) {
+                for (auto& account : customer.at("accounts")) {
+                    if (!account.at("extra").contains("last_login_date")) continue;
+                    account["extra"]["last_login_date"] = std::to_string(left.date);
+                    account["extra"]["last_login_time"] = timeText(left.second);
+                }
+            }
+            std::ofstream(path) << json.dump(1);
+        }
+        server.reset();
+        ASSERT_NO_FATAL_FAILURE(start());
+        const sim::MarketMoment now = moment();
+        EXPECT_EQ(now.date, left.date);
+        EXPECT_GE(now.second, left.second);
+        EXPECT_LT(now.second, left.second + sim::Market::kSecondsPerStep);
+        EXPECT_EQ(server->market().dayOver(), c.left == Left::kAfterTheClose);
+        Reply again = login("310001001");
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(again.get("login_date"), std::to_string(left.date));
+        EXPECT_EQ(again.get("login_time"), timeText(left.second));
+        EXPECT_LE(again.get("login_time"), timeText(now.second));
+    }
 }
 
 TEST_F(StockCounterTest, ADamagedStateFileStopsTheStartWithAReason) {
