@@ -165,14 +165,7 @@ DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t d
 void addShares(Position& p, int64_t amount, int64_t cost, uint32_t lockedOn, bool bought) {
     if (amount <= 0) return;
     cost = roundFen(cost);
-    if (lockedOn != 0) {
-        if (p.boughtDate != lockedOn) {
-            p.boughtDate = lockedOn;
-            p.boughtToday = 0;
-        }
-        p.boughtToday += amount;
-    }
-    p.current += amount;
+    p.arrive(amount, lockedOn);
     p.cost += cost;
     if (bought) {
         p.sumBuyAmount += amount;
@@ -185,16 +178,12 @@ SharesOut removeShares(Position& p, int64_t amount, uint32_t today, std::optiona
     SharesOut out;
     amount = std::clamp<int64_t>(amount, 0, p.current);
     if (amount == 0) return out;
-    const int64_t locked = p.boughtDate == today ? std::min(p.boughtToday, p.current) : 0;
-    out.locked = lockedFirst ? std::min(locked, amount)
-                             : std::max<int64_t>(0, amount - (p.current - locked));
-    if (p.boughtDate == today) p.boughtToday = locked - out.locked;
     out.cost =
         amount == p.current
             ? p.cost
             : roundFen(static_cast<int64_t>(static_cast<__int128>(p.cost) * amount / p.current));
     p.cost -= out.cost;
-    p.current -= amount;
+    out.locked = p.leave(amount, today, lockedFirst ? amount : 0);
     if (soldFor) {
         p.sumSellAmount += amount;
         p.sumSellBalance += *soldFor;

@@ -182,8 +182,8 @@ int64_t holdingWorth(CounterService& s, const Position& p);
 // The holdings' worth together, reverse repos left out.
 int64_t securitiesWorth(CounterService& s, const FundAccount& a);
 // ---- a holding's ledger: every path that moves shares in or out of a holding goes through
-// these, so that its cost (to the fen), its buy and sell sums and what may be sold today stay one
-// account.
+// these, so that its cost (to the fen), its buy and sell sums and what may be sold today (by the
+// rule of HeldShares) stay one account.
 
 // Shares coming in at `cost` (rounded to the fen): `lockedOn` is the trading day they may not be
 // sold on (bought today), 0 for shares free at once; `bought` counts them in the buy sums.

@@ -39,6 +39,8 @@ struct Holding {
     std::string code, name, company, companyName, chargeType, dividendName;
     int64_t shares = 0;  // hundredths
     int64_t nav = 0;
+    // What may be redeemed or converted today: the shares less today's arrivals.
+    int64_t free = 0;
 
     // What the shares are worth at the net value, in fen.
     int64_t worth() const { return roundFen(shares * nav / 100); }
@@ -50,7 +52,7 @@ CounterRow holdingRow(const Caller& c, const Holding& h) {
             {"fund_company", h.company},
             {"company_name", h.companyName},
             {"current_share", sharesText(h.shares)},
-            {"enable_shares", sharesText(h.shares)},
+            {"enable_shares", sharesText(h.free)},
             {"frozen_share", "0.00"},
             {"nav", priceText(h.nav)},
             {"market_value", moneyText(h.worth())},
@@ -68,7 +70,8 @@ std::vector<Holding> fundHoldings(CounterService& s, const FundAccount& a) {
         auto fund = findFund(s.market(), each);
         if (!fund) continue;
         out.push_back({fund->code, fund->name, fund->company, fund->companyName, fund->chargeType,
-                       bonusName(fundBonusType(a, *fund)), shares, fund->nav});
+                       bonusName(fundBonusType(a, *fund)), shares, fund->nav,
+                       fundHolding(a, each).unlocked(s.today())});
     }
     for (const FundGroup& g : fundGroups()) {
         auto parent = s.market().findCode(g.parentCode);
@@ -82,8 +85,8 @@ std::vector<Holding> fundHoldings(CounterService& s, const FundAccount& a) {
             out.push_back({classA ? g.classACode : g.classBCode,
                            classA ? g.classAName : g.classBName, fund ? fund->company : "",
                            fund ? fund->companyName : "", fund ? fund->chargeType : "A",
-                           fund ? bonusName(fundBonusType(a, *fund)) : "现金分红", held * 100,
-                           nav});
+                           fund ? bonusName(fundBonusType(a, *fund)) : "现金分红", held * 100, nav,
+                           held * 100});
         }
     }
     return out;
@@ -107,7 +110,8 @@ Answer holdings(CounterService& s, const Request& r, Caller& c) {
     if (field(r, "ofund_type") == "m") {
         if (auto cash = cashHolding(*c.account)) {
             held.push_back({cash->product->code, cash->product->name, cash->product->company,
-                            cash->product->companyName, "", "", cash->shares / 10, 1000});
+                            cash->product->companyName, "", "", cash->shares / 10, 1000,
+                            cash->shares / 10});
         }
     } else {
         held = fundHoldings(s, *c.account);
@@ -143,12 +147,12 @@ Answer redeem(CounterService& s, const Request& r, Caller& c, bool& changed) {
         return s.refuse(r, kFundClosed, "该基金" + fund->statusName + "，不能赎回");
     auto shares = parseShares(field(r, "amount"));
     if (!shares) return s.refuse(r, kCounterBadAmount, "赎回份额不正确");
-    const int64_t held = fundShares(*c.account, fund->code);
-    if (*shares > held)
-        return s.refuse(r, kCounterNotEnoughShares, "可赎回份额不足，可赎回" + sharesText(held));
+    const int64_t free = fundHolding(*c.account, fund->code).unlocked(s.today());
+    if (*shares > free)
+        return s.refuse(r, kCounterNotEnoughShares, "可赎回份额不足，可赎回" + sharesText(free));
     if (fund->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
     const int64_t paid = roundFen(*shares * fund->nav / 100);
-    addFundShares(*c.account, fund->code, -*shares);
+    removeFundShares(*c.account, fund->code, *shares, s.today());
     FundOrderTicket ticket{kFundRedemption, *fund};
     ticket.paid = paid;
     ticket.shares = *shares;
@@ -174,16 +178,17 @@ Answer convert(CounterService& s, const Request& r, Caller& c, bool& changed) {
         return s.refuse(r, kFundClosed, "转入基金" + to->statusName);
     auto shares = parseShares(field(r, "trans_amount"));
     if (!shares) return s.refuse(r, kCounterBadAmount, "转换份额不正确");
-    const int64_t held = fundShares(*c.account, from->code);
-    if (*shares > held)
-        return s.refuse(r, kCounterNotEnoughShares, "可转换份额不足，可转换" + sharesText(held));
+    const int64_t free = fundHolding(*c.account, from->code).unlocked(s.today());
+    if (*shares > free)
+        return s.refuse(r, kCounterNotEnoughShares, "可转换份额不足，可转换" + sharesText(free));
     const std::string risk = fundRiskRefusal(s, c, *to, field(r, "risk_flag"));
     if (!risk.empty()) return s.refuse(r, kFundRiskRefused, risk);
     if (from->nav <= 0 || to->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
     const int64_t value = *shares * from->nav / 100;
     const int64_t credited = value * 100 / to->nav;
-    addFundShares(*c.account, from->code, -*shares);
-    addFundShares(*c.account, to->code, credited);
+    removeFundShares(*c.account, from->code, *shares, s.today());
+    // The shares converted into are the day's arrivals, as bought ones are.
+    addFundShares(*c.account, to->code, credited, s.today());
     FundOrderTicket ticket{kFundConversion, *from};
     ticket.paid = value;
     ticket.shares = *shares;

@@ -172,21 +172,23 @@ std::string undo(CounterService& s, FundAccount& a, json& o) {
     const std::string kind = storedText(o, "kind");
     const std::string code = storedText(o, "fund_code");
     const int64_t shares = storedNumber(o, "shares");
+    // What the business credited came in today and leaves as such; what it took was free and
+    // comes back free.
     if (kind == kFundSubscription || kind == kFundPurchase) {
         if (fundShares(a, code) < shares) return "委托份额已部分赎回或转换，不能撤单";
-        addFundShares(a, code, -shares);
+        removeFundShares(a, code, shares, s.today(), shares);
         s.moveMoney(a, storedNumber(o, "balance"), "基金撤单", code, storedText(o, "fund_name"));
     } else if (kind == kFundRedemption) {
         const int64_t paid = storedNumber(o, "paid");
         if (a.enableBalance() < paid) return "赎回款已使用，不能撤单";
         s.moveMoney(a, -paid, "基金撤单", code, storedText(o, "fund_name"));
-        addFundShares(a, code, shares);
+        addFundShares(a, code, shares, 0);
     } else if (kind == kFundConversion) {
         const std::string into = storedText(o, "trans_code");
         const int64_t got = storedNumber(o, "trans_shares");
         if (fundShares(a, into) < got) return "转入份额已使用，不能撤单";
-        addFundShares(a, into, -got);
-        addFundShares(a, code, shares);
+        removeFundShares(a, into, got, s.today(), got);
+        addFundShares(a, code, shares, 0);
     } else if (kind == kFundDividendMode) {
         setFundBonusType(a, code, storedText(o, "previous_mode"));
     }

@@ -199,7 +199,8 @@ Answer fundOrder(CounterService& s, const Request& r, Caller& c, bool& changed, 
     const int64_t net = roundFen(*amount * (10000 - fee) / 10000);
     // Shares in hundredths: (net / 1000 yuan) / (nav / 1000 yuan per share) * 100.
     const int64_t shares = net * 100 / fund->nav;
-    addFundShares(*c.account, fund->code, shares);
+    // Shares bought today are redeemable from the next trading day.
+    addFundShares(*c.account, fund->code, shares, s.today());
     FundOrderTicket ticket{subscription ? kFundSubscription : kFundPurchase, *fund};
     ticket.balance = *amount;
     ticket.fare = *amount - net;

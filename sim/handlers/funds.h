@@ -20,15 +20,17 @@ namespace sim {
 //   level at or below the scored one;
 // - 103/240, 28340, 28307: the suitability level and the two questionnaires' scores;
 // - 103/7401, 7402: subscriptions and purchases, which take the amount from the capital and add
-//   the shares at the net value less the fee.
+//   the shares at the net value less the fee, redeemable from the next trading day (HeldShares).
 // Registered after the stock counter, whose placeholders of these functions it replaces.
 void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 // Every stock-counter function id that registerFundTrading answers.
 const std::vector<int32_t>& fundTradingFunctions();
 
-// The customer's holdings: 7411 the shares held, 7403 a redemption (at most the shares held,
-// paid into the capital at the net value), 7405 a conversion into a fund of the same company
-// that suits the customer's risk record, 7406 the dividend mode of a holding.
+// The customer's holdings: 7411 the shares held (current_share) and those free today
+// (enable_shares), 7403 a redemption (at most the free shares, paid into the capital at the net
+// value), 7405 a conversion of free shares into a fund of the same company that suits the
+// customer's risk record (the shares credited are the day's arrivals), 7406 the dividend mode of a
+// holding.
 void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 // What the open-end funds held are worth at their net values: the capital's fund market value.
 int64_t fundMarketValue(CounterService& s, const FundAccount& a);

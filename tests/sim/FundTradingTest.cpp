@@ -272,12 +272,17 @@ TEST_F(FundTradingTest, TheCancelTakesBackAnOpenFundOrderOnly) {
     ASSERT_TRUE(cancel(redeemed, "501018").ok());
     EXPECT_EQ(balance(), money);
     EXPECT_EQ(shares("501018"), heldBefore);
+    const Reply back = ask(7411, {{"fund_code", "501018"}});
+    EXPECT_EQ(back.get("enable_shares"), back.get("current_share")) << "free shares come back free";
 
-    // A purchase whose shares have been redeemed since cannot be taken back.
-    Reply spent = order(7402, "510300", "2000");
-    ASSERT_TRUE(spent.ok());
-    ASSERT_TRUE(redeem("510300", sim::moneyText(shares("510300") * 10)).ok());
-    const int64_t afterSpending = balance();
+    // A purchase's shares are not redeemable on its day, so nothing spends them before its cancel.
+    Reply kept = order(7402, "510300", "2000");
+    ASSERT_TRUE(kept.ok());
+    ASSERT_GT(shares("510300"), 0);
+    Reply early = redeem("510300", sim::moneyText(shares("510300") * 10));
+    EXPECT_EQ(early.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+    EXPECT_EQ(early.get("error_info"), "可赎回份额不足，可赎回0.00");
+    const int64_t afterKept = balance();
 
     Reply other = order(7402, "510050", "1000");
     ASSERT_TRUE(other.ok());
@@ -289,7 +294,6 @@ TEST_F(FundTradingTest, TheCancelTakesBackAnOpenFundOrderOnly) {
         {"cancelled already",
          {{"entrust_no", bought.get("serial_no")}},
          sim::kCounterNotCancellable},
-        {"shares spent", {{"entrust_no", spent.get("serial_no")}}, sim::kCounterNotCancellable},
         {"another fund",
          {{"entrust_no", other.get("serial_no")}, {"fund_code", "510300"}},
          sim::kCounterUnknownOrder},
@@ -303,7 +307,10 @@ TEST_F(FundTradingTest, TheCancelTakesBackAnOpenFundOrderOnly) {
         EXPECT_FALSE(r.get("error_info").empty()) << c.what;
     }
     EXPECT_EQ(balance(), before);
-    EXPECT_EQ(before, afterSpending - 1000 * 1000);
+    EXPECT_EQ(before, afterKept - 1000 * 1000);
+    ASSERT_TRUE(cancel(kept, "510300").ok());
+    EXPECT_EQ(balance(), before + 2000 * 1000);
+    EXPECT_EQ(shares("510300"), held) << "a cancelled purchase leaves no shares";
 
     // Once its day is over the registrar has confirmed it: no longer today's, no longer open.
     bookedOnAnEarlierDay();
@@ -361,6 +368,38 @@ TEST_F(FundTradingTest, TheFundBookOutlivesARestart) {
     const Reply orders = ask(7410);
     EXPECT_GT(rowOf(orders, bought), 0);
     ASSERT_TRUE(cancel(bought, "510050").ok());
+}
+
+// Shares bought today are not redeemable today, and a state kept across a restart keeps them so;
+// a state of an older run, which kept no such lock, loads with its shares free as that run had
+// them, and a purchase of them redeemed since can no longer be taken back.
+TEST_F(FundTradingTest, AStateOfAnOlderRunLoadsWithItsFundSharesFree) {
+    setRecord(6, "20991231");
+    Reply bought = order(7402, "510300", "2000");
+    ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+    const std::string held = ask(7411, {{"fund_code", "510300"}}).get("current_share");
+    restart();
+    ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    EXPECT_EQ(ask(7411, {{"fund_code", "510300"}}).get("enable_shares"), "0.00");
+    EXPECT_EQ(redeem("510300", held).errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+    {
+        std::lock_guard lock(server->counters().mutex());
+        server->counters()
+            .state()
+            .byFundAccount("310001001")
+            .second->extra.erase("fund_shares_today");
+        std::string why;
+        ASSERT_TRUE(server->counters().save(&why)) << why;
+    }
+    restart();
+    ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    const Reply older = ask(7411, {{"fund_code", "510300"}});
+    EXPECT_EQ(older.get("current_share"), held);
+    EXPECT_EQ(older.get("enable_shares"), held);
+    ASSERT_TRUE(redeem("510300", held).ok());
+    const Reply spent = cancel(bought, "510300");
+    EXPECT_EQ(spent.errorNo(), std::to_string(sim::kCounterNotCancellable));
+    EXPECT_EQ(spent.get("error_info"), "委托份额已部分赎回或转换，不能撤单");
 }
 
 // A fund's net value is one figure on one day in every answer that carries it (the access
