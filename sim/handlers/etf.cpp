@@ -145,9 +145,11 @@ const ShareholderAccount* componentHolder(const FundAccount& a, const Shareholde
     return exchange == holder.exchangeType ? &holder : a.shareholder(exchange);
 }
 
-// Takes back shares given, with the cost they came at, out of one holding.
-void takeBack(Position& p, int64_t amount, int64_t cost, bool bought) {
-    p.current -= std::min(amount, p.current);
+// Takes back shares given, with the cost they came at, out of one holding: `fromToday` of them
+// given as today's arrivals.
+void takeBack(Position& p, int64_t amount, int64_t cost, bool bought, uint32_t today,
+              int64_t fromToday) {
+    p.leave(amount, today, fromToday);
     p.cost -= std::min(cost, p.cost);
     if (bought) {
         p.sumBuyAmount -= std::min(amount, p.sumBuyAmount);
@@ -192,8 +194,9 @@ void createUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
         cost += taken.cost;
     }
     s.moveMoney(a, -cash, "ETF申购现金替代", etf.code, etf.name);
-    // The units come at what the basket and the cash cost: the holding's buy.
-    giveShares(s, a, holder, etf.code, units * etf.unit, cost, true);
+    // The units come at what the basket and the cash cost: the holding's buy, which may be sold
+    // or redeemed from the next trading day.
+    giveShares(s, a, holder, etf.code, units * etf.unit, cost, true, units * etf.unit);
     record["parts"] = std::move(parts);
     record["cost"] = cost;
 }
@@ -210,12 +213,14 @@ void redeemUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
         const ShareholderAccount* to = componentHolder(a, holder, part.exchangeType);
         if (!to) continue;
         const int64_t amount = part.quantity * units;
-        giveShares(s, a, *to, part.code, amount, partCost, true);
+        // The components are the day's arrivals, as bought ones are.
+        giveShares(s, a, *to, part.code, amount, partCost, true, amount);
         parts.push_back({{"code", part.code},
                          {"exchange_type", part.exchangeType},
                          {"stock_account", to->stockAccount},
                          {"amount", amount},
-                         {"cost", partCost}});
+                         {"cost", partCost},
+                         {"locked", amount}});
     }
     s.moveMoney(a, units * etf.cashComponent, "ETF赎回现金替代", etf.code, etf.name);
     record["parts"] = std::move(parts);
@@ -334,11 +339,12 @@ Answer etfOrders(CounterService& s, const Request& r, Caller& c) {
 
 // What a cancel must find still there: the units a creation gave, or the basket and the cash a
 // redemption gave; the refusal's text when something is gone.
-std::optional<std::string> missingForCancel(CounterService& s, FundAccount& a, const json& o) {
+std::optional<std::string> missingForCancel(FundAccount& a, const json& o) {
     const std::string code = storedText(o, "stock_code");
     if (storedText(o, "kind") == kCreate) {
+        // The units are today's arrivals, which only this cancel may take away today.
         Position* held = a.position(storedText(o, "stock_account"), code);
-        const int64_t have = held ? held->enable(s.today()) : 0;
+        const int64_t have = held ? basketFree(*held) : 0;
         if (have < storedNumber(o, "amount"))
             return "申购所得份额已不足" + std::to_string(storedNumber(o, "amount")) +
                    "份，不能撤单";
@@ -360,8 +366,9 @@ void undo(CounterService& s, FundAccount& a, const json& o) {
         a.shareholder(storedText(o, "exchange_type"), storedText(o, "stock_account"));
     const bool created = storedText(o, "kind") == kCreate;
     if (created) {
+        const int64_t units = storedNumber(o, "amount");
         if (Position* held = a.position(storedText(o, "stock_account"), code))
-            takeBack(*held, storedNumber(o, "amount"), storedNumber(o, "cost"), true);
+            takeBack(*held, units, storedNumber(o, "cost"), true, s.today(), units);
     } else if (holder) {
         giveShares(s, a, *holder, code, storedNumber(o, "amount"), storedNumber(o, "cost"), false);
     }
@@ -373,7 +380,8 @@ void undo(CounterService& s, FundAccount& a, const json& o) {
             giveShares(s, a, *to, storedText(part, "code"), storedNumber(part, "amount"),
                        storedNumber(part, "cost"), false, storedNumber(part, "locked"));
         } else if (Position* p = a.position(account, storedText(part, "code"))) {
-            takeBack(*p, storedNumber(part, "amount"), storedNumber(part, "cost"), true);
+            takeBack(*p, storedNumber(part, "amount"), storedNumber(part, "cost"), true, s.today(),
+                     storedNumber(part, "locked"));
         }
     }
     const int64_t cash = storedNumber(o, "cash");
@@ -394,7 +402,7 @@ int32_t cancelRecord(CounterService& s, FundAccount& a, json& record, std::strin
         *why = "申赎委托" + no + "已成交、已撤单或不是当日委托";
         return kCounterNotCancellable;
     }
-    if (auto missing = missingForCancel(s, a, record)) {
+    if (auto missing = missingForCancel(a, record)) {
         *why = *missing;
         return kCounterNotCancellable;
     }

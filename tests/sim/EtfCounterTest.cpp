@@ -225,10 +225,12 @@ TEST_F(EtfCounterTest, AnOfferIsSubscribedByAnOrderAtPriceOneUnderItsSubscriptio
 
 // A creation and a redemption are the day's orders of the ETF cancel tables and of the day's
 // orders, apart from the subscriptions' lists; while reported, a cancel gives back exactly what
-// its order took, and only while what the order gave is still there.
+// its order took. A redemption takes units of an earlier day only: the creation's units are the
+// day's arrivals, redeemable tomorrow.
 TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
     hold("600000", 100);
     hold("601398", 200);
+    hold("510050", 1000);
     auto enable = [&] { return countertest::money(ask(405).get("enable_balance")); };
     const int64_t before = enable();
     const Columns order = {{"exchange_type", "1"},
@@ -239,6 +241,9 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
     ASSERT_TRUE(created.ok()) << created.get("error_info");
     const int64_t cash = sim::etfByCode("510050")->cashComponent;
     EXPECT_EQ(enable(), before - cash);
+    Reply both = ask(7710, countertest::merged(order, {{"entrust_amount", "2000"}}));
+    EXPECT_EQ(both.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+    EXPECT_EQ(both.get("error_info"), "可赎回份额不足，可用1000份");
     Reply redeemed = ask(7710, order);
     ASSERT_TRUE(redeemed.ok()) << redeemed.get("error_info");
     EXPECT_EQ(enable(), before);
@@ -273,24 +278,22 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
     }
     EXPECT_EQ(ask(402).rows(), 0) << "no deal before the exchange confirms";
 
-    // The units the creation gave went back in the redemption: its cancel must wait.
     const Columns cancelCreated = {{"exchange_type", "1"},
                                    {"stock_code", "510050"},
                                    {"etfcode_type", listed.get("etfcode_type")},
                                    {"entrust_no", created.get("entrust_no")}};
-    Reply early = ask(7711, cancelCreated);
-    EXPECT_EQ(early.errorNo(), std::to_string(sim::kCounterNotCancellable));
-    EXPECT_NE(early.get("error_info").find("份额"), std::string::npos) << early.get("error_info");
-
     // The day's cancel undoes it as the ETF cancel does.
     Reply undone = ask(304, {{"exchange_type", "1"}, {"entrust_no", redeemed.get("entrust_no")}});
     ASSERT_TRUE(undone.ok()) << undone.get("error_info");
     EXPECT_FALSE(undone.get("entrust_no").empty());
-    EXPECT_EQ(heldOf("510050"), 1000);
+    EXPECT_EQ(heldOf("510050"), 2000);
     EXPECT_EQ(heldOf("600000"), 0);
     EXPECT_EQ(enable(), before - cash);
+    EXPECT_EQ(ask(403, {{"stock_code", "510050"}}).get("enable_amount"), "1000")
+        << "the earlier units come back free, the creation's stay the day's";
     ASSERT_TRUE(ask(7711, cancelCreated).ok());
-    EXPECT_EQ(heldOf("510050"), 0);
+    EXPECT_EQ(heldOf("510050"), 1000);
+    EXPECT_EQ(ask(403, {{"stock_code", "510050"}}).get("enable_amount"), "1000");
     EXPECT_EQ(heldOf("600000"), 100);
     EXPECT_EQ(heldOf("601398"), 200);
     EXPECT_EQ(enable(), before);

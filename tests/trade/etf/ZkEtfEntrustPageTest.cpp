@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,13 +92,25 @@ TEST_F(EtfEntrustPageTest, OneUnitIsCreatedFromTheBasketAndRedeemedBackIntoIt) {
     EXPECT_NE(sent[0].find("entrust_balance=1000"), std::string::npos)
         << "a creation carries its volume as the amount too: " << sent[0];
 
+    // Created today, the units may be redeemed from the next trading day.
+    etf->componentDidDisappear();
+    etf->removeFromSuperview();
+    ASSERT_TRUE(etfPage(206));
+    typeEtf(kEtf);
+    ASSERT_TRUE(pumpUntil([&] { return etf->availableLabel()->text() == "0"; }))
+        << etf->availableLabel()->text();
+    EXPECT_EQ(etf->availableHint()->text(), "可赎份额");
+    {
+        std::lock_guard lock(server->counters().mutex());
+        for (auto& p : server->counters().state().byFundAccount(kAccount).second->positions)
+            if (p.code == kEtf) p.boughtDate = 20000101;
+    }
     etf->componentDidDisappear();
     etf->removeFromSuperview();
     ASSERT_TRUE(etfPage(206));
     typeEtf(kEtf);
     ASSERT_TRUE(pumpUntil([&] { return etf->availableLabel()->text() == "1000"; }))
         << etf->availableLabel()->text();
-    EXPECT_EQ(etf->availableHint()->text(), "可赎份额");
     EXPECT_EQ(order("1000").rfind(ZkEtfEntrustPage::kTextSubmitted, 0), 0u);
     EXPECT_EQ(heldOf(kEtf).first, 0);
     EXPECT_EQ(heldOf("600000").first, 100);
