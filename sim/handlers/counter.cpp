@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "net/ZkBusinessTable.h"
@@ -935,6 +936,18 @@ CounterRow withCodeNames(const CounterRow& row) {
     return out;
 }
 
+// The columns of a titled list with no rows: those its rows would carry, names beside codes.
+std::vector<const char*> withCodeNameColumns(std::vector<const char*> columns) {
+    const auto has = [&columns](const char* column) {
+        return std::any_of(columns.begin(), columns.end(),
+                           [column](const char* c) { return std::strcmp(c, column) == 0; });
+    };
+    for (const CodeName& each : kCodeNames) {
+        if (has(each.code) && !has(each.name)) columns.push_back(each.name);
+    }
+    return columns;
+}
+
 }  // namespace
 
 Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& given,
@@ -943,7 +956,7 @@ Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& giv
     std::vector<CounterRow> rows;
     rows.reserve(given.size());
     for (const auto& row : given) rows.push_back(titled ? withCodeNames(row) : row);
-    std::vector<const char*> columns = emptyColumns;
+    std::vector<const char*> columns = titled ? withCodeNameColumns(emptyColumns) : emptyColumns;
     if (!rows.empty()) {
         columns.clear();
         for (const auto& cell : rows.front()) columns.push_back(cell.column);

@@ -1,12 +1,19 @@
 // The futures counter (sub-system 111): a futures account's money, its positions by contract,
 // direction (long or short) and hedge type, and its orders, which open or close positions and
-// trade against the market's futures prices. An open holds margin at a fixed share of the
-// contract's value; a close gives it back with the profit or loss. The day's first order waits
-// for the settlement bill of the last trading day to be confirmed.
+// trade against the market's futures prices. An open holds margin at a fixed share of the value
+// it dealt at; a close gives it back with the profit or loss. The day's first order waits for the
+// settlement bill of the last trading day to be confirmed.
+//
+// The account's books, as every answer of the counter gives them:
+//   客户权益 (rights)  = 余额 (balance) + 持仓盈亏 (the open positions at the latest price)
+//   可用 (enable)      = 客户权益 - 保证金 - 冻结
+//   可取 (fetch)       = 可用 less any floating profit, which is not yet money
+//   上日权益           = the last trading day's closing 客户权益 (on the account's first day, what
+//                        it began the day with)
+//   平仓盈亏           = what today's closing deals realised
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,8 +73,15 @@ std::optional<Security> contractOf(CounterService& s, const std::string& code) {
 }
 
 int64_t marginPerContract(int64_t price, int64_t multiplier) {
-    return price * multiplier * kMarginPercent / 100;
+    return roundFen(price * multiplier * kMarginPercent / 100);
 }
+
+int64_t multiplierOf(const Security& sec) {
+    return sec.multiplier > 0 ? sec.multiplier : 1;
+}
+
+// The journal's name of a close's realised profit or loss.
+constexpr const char* kCloseProfit = "平仓盈亏";
 
 // ---- positions, kept in the account's extra
 
@@ -94,18 +108,124 @@ int64_t bail(FundAccount& a) {
     return sum;
 }
 
-int64_t enable(FundAccount& a) {
-    return a.currentBalance - a.frozenBalance - bail(a);
+std::optional<Security> contractOfPosition(CounterService& s, const json& p) {
+    return s.market().find(static_cast<int16_t>(storedNumber(p, "code_type")),
+                           storedText(p, "code"));
 }
 
+// The contracts of a position opened today: the rest were held overnight.
+int64_t todayOpen(CounterService& s, const json& p) {
+    return static_cast<uint32_t>(storedNumber(p, "today")) == s.today()
+               ? std::min(storedNumber(p, "today_open"), storedNumber(p, "amount"))
+               : 0;
+}
+
+// What `amount` contracts of a position gain or lose at `price` against their share of its cost,
+// to the fen.
+int64_t profitAt(const json& p, int64_t price, int64_t amount, int64_t multiplier) {
+    const int64_t held = storedNumber(p, "amount");
+    if (held <= 0 || amount <= 0) return 0;
+    const int64_t diff = price * amount - storedNumber(p, "cost") * amount / held;
+    return roundFen((storedText(p, "side") == "1" ? diff : -diff) * multiplier);
+}
+
+// A position's floating profit or loss at the latest price.
 int64_t floatProfit(CounterService& s, const json& p) {
-    auto sec =
-        s.market().find(static_cast<int16_t>(storedNumber(p, "code_type")), storedText(p, "code"));
+    auto sec = contractOfPosition(s, p);
     if (!sec) return 0;
-    const int64_t value = sec->quote.latest * storedNumber(p, "amount");
-    const int64_t diff = value - storedNumber(p, "cost");
-    return (storedText(p, "side") == "1" ? diff : -diff) *
-           (sec->multiplier > 0 ? sec->multiplier : 1);
+    return profitAt(p, sec->quote.latest, storedNumber(p, "amount"), multiplierOf(*sec));
+}
+
+// What today's closing deals realised: the journal's closes of the day.
+int64_t closedToday(CounterService& s, const FundAccount& a) {
+    const uint32_t today = s.today();
+    int64_t sum = 0;
+    for (const MoneyMove& m : a.journal) {
+        if (m.date == today && m.business == kCloseProfit) sum += m.amount;
+    }
+    return sum;
+}
+
+// ---- the day's opening figures, kept in the account's extra as "opening"
+//
+// Taken when the counter first meets a trading day, before anything of the day is booked (every
+// request to the counter passes matchFutures first): the balance then is the last day's closing
+// balance and the positions those held overnight, at the previous close.
+
+// What the account was worth as the day began: its balance less today's movements, and what it
+// held overnight at the previous close. Exact at the day's first request; for a state kept
+// before the figures were, the nearest the books tell.
+int64_t openingRights(CounterService& s, FundAccount& a) {
+    const uint32_t today = s.today();
+    int64_t rights = a.currentBalance;
+    for (const MoneyMove& m : a.journal) {
+        if (m.date == today) rights -= m.amount;
+    }
+    for (const auto& p : positions(a)) {
+        auto sec = contractOfPosition(s, p);
+        if (!sec) continue;
+        rights += profitAt(p, sec->quote.preClose, storedNumber(p, "amount") - todayOpen(s, p),
+                           multiplierOf(*sec));
+    }
+    return rights;
+}
+
+int64_t openingBail(CounterService& s, FundAccount& a) {
+    int64_t sum = 0;
+    for (const auto& p : positions(a)) {
+        const int64_t held = storedNumber(p, "amount");
+        if (held > 0) sum += storedNumber(p, "bail") * (held - todayOpen(s, p)) / held;
+    }
+    return sum;
+}
+
+// Takes the day's opening figures unless they are today's. True when it took them.
+bool openDay(CounterService& s, FundAccount& a) {
+    const json& kept = a.extra["opening"];
+    if (kept.is_object() && static_cast<uint32_t>(storedNumber(kept, "date")) == s.today()) {
+        return false;
+    }
+    const int64_t rights = openingRights(s, a);
+    const int64_t margin = openingBail(s, a);
+    a.extra["opening"] = {{"date", s.today()}, {"rights", rights}, {"bail", margin}};
+    return true;
+}
+
+// 上日权益, and the margin the account went into the day with.
+struct Opening {
+    int64_t rights = 0;
+    int64_t bail = 0;
+};
+Opening opening(CounterService& s, FundAccount& a) {
+    openDay(s, a);
+    const json& kept = a.extra["opening"];
+    return {storedNumber(kept, "rights"), storedNumber(kept, "bail")};
+}
+
+// The account's money of this moment, every figure from the same books.
+struct Funds {
+    int64_t balance = 0;
+    int64_t floating = 0;
+    int64_t rights = 0;
+    int64_t bail = 0;
+    int64_t frozen = 0;
+    int64_t enable = 0;
+    int64_t fetch = 0;
+};
+Funds fundsOf(CounterService& s, FundAccount& a) {
+    Funds f;
+    f.balance = a.currentBalance;
+    for (const auto& p : positions(a)) f.floating += floatProfit(s, p);
+    f.rights = f.balance + f.floating;
+    f.bail = bail(a);
+    f.frozen = a.frozenBalance;
+    f.enable = f.rights - f.bail - f.frozen;
+    f.fetch = std::max<int64_t>(0, f.enable - std::max<int64_t>(0, f.floating));
+    return f;
+}
+
+int64_t enable(CounterService& s, FundAccount& a) {
+    return fundsOf(s, a).enable;
 }
 
 std::string billDate(uint32_t today) {
@@ -140,17 +260,12 @@ void release(FundAccount& a, Order& o) {
 
 void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int64_t price,
           int64_t amount) {
-    const int64_t mult = sec.multiplier > 0 ? sec.multiplier : 1;
+    const int64_t mult = multiplierOf(sec);
     const uint32_t today = s.today();
-    const bool last = amount == o.remaining();
+    json* p = nullptr;
     if (o.prop == "1") {
-        int64_t held = (marginPerContract(o.price, mult) + kFeePerContract) * amount;
-        if (last || held > o.frozenBalance) held = o.frozenBalance;
-        o.frozenBalance -= held;
-        a.frozenBalance -= held;
-        s.moveMoney(a, -kFeePerContract * amount, "期货手续费", sec.code, sec.name);
         const std::string side = o.bs == "1" ? "1" : "2";
-        json* p = positionOf(a, o.code, side, o.seat);
+        p = positionOf(a, o.code, side, o.seat);
         if (!p) {
             positions(a).push_back({{"code", o.code},
                                     {"name", o.name},
@@ -166,29 +281,31 @@ void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int6
                                     {"bail", 0}});
             p = &positions(a).back();
         }
+    } else {
+        p = positionOf(a, o.code, closedSide(o), o.seat);
+        if (!p || storedNumber(*p, "amount") < amount || o.frozenAmount < amount) return;
+    }
+    // What the order held for these contracts goes back; the deal then takes what it costs at
+    // its own price.
+    const int64_t released =
+        amount == o.remaining() ? o.frozenBalance : o.frozenBalance * amount / o.remaining();
+    o.frozenBalance -= released;
+    a.frozenBalance -= released;
+    s.moveMoney(a, -kFeePerContract * amount, "期货手续费", sec.code, sec.name);
+    if (o.prop == "1") {
         if (static_cast<uint32_t>(storedNumber(*p, "today")) != today) {
             (*p)["today"] = today;
             (*p)["today_open"] = 0;
         }
-        // The margin of what opened stays at the order's price, exactly what was held for it.
-        (*p)["bail"] = storedNumber(*p, "bail") + (held - kFeePerContract * amount);
+        (*p)["bail"] = storedNumber(*p, "bail") + marginPerContract(price, mult) * amount;
         (*p)["amount"] = storedNumber(*p, "amount") + amount;
         (*p)["today_open"] = storedNumber(*p, "today_open") + amount;
         (*p)["cost"] = storedNumber(*p, "cost") + price * amount;
     } else {
-        json* p = positionOf(a, o.code, closedSide(o), o.seat);
-        if (!p || storedNumber(*p, "amount") < amount || o.frozenAmount < amount) return;
         const int64_t held = storedNumber(*p, "amount");
         const int64_t costPart = storedNumber(*p, "cost") * amount / held;
         const int64_t bailPart = storedNumber(*p, "bail") * amount / held;
-        const int64_t diff = price * amount - costPart;
-        const int64_t profit = (closedSide(o) == "1" ? diff : -diff) * mult;
-        int64_t fee = kFeePerContract * amount;
-        if (last || fee > o.frozenBalance) fee = o.frozenBalance;
-        o.frozenBalance -= fee;
-        a.frozenBalance -= fee;
-        s.moveMoney(a, -kFeePerContract * amount, "期货手续费", sec.code, sec.name);
-        s.moveMoney(a, profit, "平仓盈亏", sec.code, sec.name);
+        s.moveMoney(a, profitAt(*p, price, amount, mult), kCloseProfit, sec.code, sec.name);
         (*p)["amount"] = held - amount;
         (*p)["frozen"] = storedNumber(*p, "frozen") - amount;
         (*p)["cost"] = storedNumber(*p, "cost") - costPart;
@@ -222,6 +339,7 @@ void trade(CounterService& s, FundAccount& a, Order& o, const std::string& now) 
 }
 
 // Trades the open futures orders of every customer; an order of an earlier day is withdrawn.
+// A new day's opening figures are taken first, before anything of the day moves the books.
 bool matchFutures(CounterService& s) {
     const uint32_t today = s.today();
     const std::string now = s.moment();
@@ -229,6 +347,7 @@ bool matchFutures(CounterService& s) {
     for (auto& customer : s.state().customers) {
         for (auto& a : customer.accounts) {
             if (a.counter != kFuturesCounter) continue;
+            if (openDay(s, a)) changed = true;
             for (auto& o : a.orders) {
                 if (!o.open() || o.lastMatched == now) continue;
                 changed = true;
@@ -311,9 +430,11 @@ Answer bill(CounterService& s, const Request& r, Caller& c) {
                     std::to_string(day));
     lines.push_back("<b>客户号:</b> " + c.customer->clientId + "  <b>客户名称:</b> " +
                     c.customer->name + "  <b>资金账号:</b> " + a.fundAccount);
-    lines.push_back("<b>当前权益:</b> " + moneyText(a.currentBalance) + "  <b>保证金占用:</b> " +
-                    moneyText(bail(a)) + "  <b>可用资金:</b> <font color=\"#c00000\">" +
-                    moneyText(enable(a)) + "</font>");
+    // The figures the account closed that day with: today's 上日权益.
+    const Opening closed = opening(s, a);
+    lines.push_back("<b>客户权益:</b> " + moneyText(closed.rights) + "  <b>保证金占用:</b> " +
+                    moneyText(closed.bail) + "  <b>可用资金:</b> <font color=\"#c00000\">" +
+                    moneyText(closed.rights - closed.bail) + "</font>");
     lines.push_back("<u>持仓明细:</u>");
     for (const auto& p : positions(a)) {
         if (storedNumber(p, "amount") == 0) continue;
@@ -416,13 +537,17 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
         return s.refuse(r, kCounterBadAmount, "委托数量不正确");
     }
     Order o;
-    const int64_t mult = sec->multiplier > 0 ? sec->multiplier : 1;
+    const int64_t mult = multiplierOf(*sec);
+    const int64_t free = enable(s, a);
     if (direction == "1") {
-        const int64_t need = (marginPerContract(*price, mult) + kFeePerContract) * *amount;
-        if (need > enable(a)) {
+        // A sell deals at the bids at or above its limit: it holds margin at the best of them,
+        // so that what deals at once is covered.
+        const int64_t holdAt = bs == "2" ? std::max<int64_t>(*price, q.bids[0].price) : *price;
+        const int64_t need = (marginPerContract(holdAt, mult) + kFeePerContract) * *amount;
+        if (need > free) {
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(需" + moneyText(need) + "，可用" +
-                                moneyText(std::max<int64_t>(0, enable(a))) + ")");
+                                moneyText(std::max<int64_t>(0, free)) + ")");
         }
         a.frozenBalance += need;
         o.frozenBalance = need;
@@ -442,7 +567,7 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
                 "可平仓数量不足(可平" + std::to_string(std::max<int64_t>(0, closable)) + ")");
         }
         const int64_t fee = kFeePerContract * *amount;
-        if (fee > enable(a)) return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足以支付手续费");
+        if (fee > free) return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足以支付手续费");
         (*p)["frozen"] = storedNumber(*p, "frozen") + *amount;
         o.frozenAmount = *amount;
         a.frozenBalance += fee;
@@ -507,34 +632,52 @@ std::string hedgeName(const std::string& hedge) {
     return hedge == "1" ? "套保" : "投机";
 }
 
+// A list's row, and with no record the columns it answers: a list of any length, none
+// included, answers the same columns.
+CounterRow orderRow(const Order& o, bool history) {
+    CounterRow row = {{"entrust_no", std::to_string(o.entrustNo)},
+                      {"init_date", dateText(o.date)},
+                      {"entrust_time", timeText(o.time)},
+                      {"futu_exch_type", o.exchangeType},
+                      {"contract_code", o.code},
+                      {"contract_name", o.name},
+                      {"entrust_bs", o.bs},
+                      {"bs_name", bsName(o.bs)},
+                      {"futures_direction", o.prop},
+                      {"direction_name", directionName(o.prop)},
+                      {"hedge_name", hedgeName(o.seat)},
+                      {"entrust_price", priceText(o.price)},
+                      {"entrust_amount", std::to_string(o.amount)},
+                      {"business_amount", std::to_string(o.filled)},
+                      {"withdraw_amount", std::to_string(o.cancelled)},
+                      {"entrust_status", o.status},
+                      {"status_name", orderStatusName(o.status)},
+                      {"position_str", std::to_string(o.entrustNo)}};
+    return history ? dateFirst(std::move(row), "init_date") : row;
+}
+
+CounterRow dealRow(const Deal& d, bool history) {
+    CounterRow row = {{"serial_no", std::to_string(d.dealNo)},
+                      {"entrust_no", std::to_string(d.entrustNo)},
+                      {"date", dateText(d.date)},
+                      {"business_time", timeText(d.time)},
+                      {"contract_code", d.code},
+                      {"contract_name", d.name},
+                      {"bs_name", bsName(d.bs)},
+                      {"business_price", priceText(d.price)},
+                      {"business_amount", std::to_string(d.amount)},
+                      {"position_str", std::to_string(d.dealNo)}};
+    return history ? dateFirst(std::move(row), "date") : row;
+}
+
 // Today's orders (1504) or those of a date range (1505).
 Answer futuresOrders(CounterService& s, const Request& r, Caller& c, bool history) {
     std::vector<CounterRow> rows;
     for (const Order& o : c.account->orders) {
         if (history ? !dateInRange(r, o.date) : o.date != s.today()) continue;
-        rows.push_back({{"entrust_no", std::to_string(o.entrustNo)},
-                        {"init_date", dateText(o.date)},
-                        {"entrust_time", timeText(o.time)},
-                        {"futu_exch_type", o.exchangeType},
-                        {"contract_code", o.code},
-                        {"contract_name", o.name},
-                        {"entrust_bs", o.bs},
-                        {"bs_name", bsName(o.bs)},
-                        {"futures_direction", o.prop},
-                        {"direction_name", directionName(o.prop)},
-                        {"hedge_name", hedgeName(o.seat)},
-                        {"entrust_price", priceText(o.price)},
-                        {"entrust_amount", std::to_string(o.amount)},
-                        {"business_amount", std::to_string(o.filled)},
-                        {"withdraw_amount", std::to_string(o.cancelled)},
-                        {"entrust_status", o.status},
-                        {"status_name", orderStatusName(o.status)},
-                        {"position_str", std::to_string(o.entrustNo)}});
-        if (history) rows.back() = dateFirst(std::move(rows.back()), "init_date");
+        rows.push_back(orderRow(o, history));
     }
-    if (history)
-        return s.rows(r, rows, {"init_date", "entrust_no", "contract_code", "status_name"});
-    return s.rows(r, rows, {"entrust_no", "contract_code", "status_name"});
+    return s.rows(r, rows, counterColumnsOf(orderRow(Order{}, history)));
 }
 
 // Today's deals (1506) or those of a date range (1507).
@@ -542,89 +685,76 @@ Answer futuresDeals(CounterService& s, const Request& r, Caller& c, bool history
     std::vector<CounterRow> rows;
     for (const Deal& d : c.account->deals) {
         if (history ? !dateInRange(r, d.date) : d.date != s.today()) continue;
-        rows.push_back({{"serial_no", std::to_string(d.dealNo)},
-                        {"entrust_no", std::to_string(d.entrustNo)},
-                        {"date", dateText(d.date)},
-                        {"business_time", timeText(d.time)},
-                        {"contract_code", d.code},
-                        {"contract_name", d.name},
-                        {"bs_name", bsName(d.bs)},
-                        {"business_price", priceText(d.price)},
-                        {"business_amount", std::to_string(d.amount)},
-                        {"position_str", std::to_string(d.dealNo)}});
-        if (history) rows.back() = dateFirst(std::move(rows.back()), "date");
+        rows.push_back(dealRow(d, history));
     }
-    if (history) return s.rows(r, rows, {"date", "entrust_no", "contract_code", "business_amount"});
-    return s.rows(r, rows, {"entrust_no", "contract_code", "business_amount"});
+    return s.rows(r, rows, counterColumnsOf(dealRow(Deal{}, history)));
+}
+
+CounterRow holdingRow(CounterService& s, const FundAccount& a, const json& p) {
+    const int64_t amount = storedNumber(p, "amount");
+    auto sec = contractOfPosition(s, p);
+    const int64_t opened = todayOpen(s, p);
+    const std::string profit = moneyText(floatProfit(s, p));
+    const std::string side = storedText(p, "side");
+    return {{"futures_account", a.fundAccount},
+            {"position_str", storedText(p, "code") + side + storedText(p, "hedge")},
+            {"begin_amount", std::to_string(amount - opened)},
+            {"contract_code", storedText(p, "code")},
+            {"contract_name", storedText(p, "name")},
+            {"enable_amount", std::to_string(amount - storedNumber(p, "frozen"))},
+            {"entrust_bs", side},
+            {"hold_direction", side == "1" ? "多头" : "空头"},
+            {"exchange_name", futuresExchangeName(storedText(p, "exchange"))},
+            {"futu_average_price", priceText(amount > 0 ? storedNumber(p, "cost") / amount : 0)},
+            {"futu_exch_type", storedText(p, "exchange")},
+            {"futu_last_price", priceText(sec ? sec->quote.latest : 0)},
+            {"hedge_type", storedText(p, "hedge")},
+            {"hedge_name", hedgeName(storedText(p, "hedge"))},
+            {"hold_profit", profit},
+            {"hold_profit_float", profit},
+            {"money_type", "0"},
+            {"real_amount", std::to_string(amount)},
+            {"today_open_amount", std::to_string(opened)}};
 }
 
 Answer holdings(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
     std::vector<CounterRow> rows;
     for (const auto& p : positions(a)) {
-        const int64_t amount = storedNumber(p, "amount");
-        if (amount == 0) continue;
-        auto sec = s.market().find(static_cast<int16_t>(storedNumber(p, "code_type")),
-                                   storedText(p, "code"));
-        const int64_t last = sec ? sec->quote.latest : 0;
-        const int64_t todayOpen = static_cast<uint32_t>(storedNumber(p, "today")) == s.today()
-                                      ? storedNumber(p, "today_open")
-                                      : 0;
-        const std::string profit = moneyText(floatProfit(s, p));
-        rows.push_back({{"futures_account", a.fundAccount},
-                        {"position_str",
-                         storedText(p, "code") + storedText(p, "side") + storedText(p, "hedge")},
-                        {"begin_amount", std::to_string(amount - todayOpen)},
-                        {"contract_code", storedText(p, "code")},
-                        {"contract_name", storedText(p, "name")},
-                        {"enable_amount", std::to_string(amount - storedNumber(p, "frozen"))},
-                        {"entrust_bs", storedText(p, "side")},
-                        {"hold_direction", storedText(p, "side") == "1" ? "多头" : "空头"},
-                        {"exchange_name", futuresExchangeName(storedText(p, "exchange"))},
-                        {"futu_average_price", priceText(storedNumber(p, "cost") / amount)},
-                        {"futu_exch_type", storedText(p, "exchange")},
-                        {"futu_last_price", priceText(last)},
-                        {"hedge_type", storedText(p, "hedge")},
-                        {"hedge_name", hedgeName(storedText(p, "hedge"))},
-                        {"hold_profit", profit},
-                        {"hold_profit_float", profit},
-                        {"money_type", "0"},
-                        {"real_amount", std::to_string(amount)},
-                        {"today_open_amount", std::to_string(todayOpen)}});
+        if (storedNumber(p, "amount") > 0) rows.push_back(holdingRow(s, a, p));
     }
-    return s.rows(r, rows, {"contract_code", "entrust_bs", "hold_direction", "enable_amount"});
+    return s.rows(r, rows, counterColumnsOf(holdingRow(s, a, json::object())));
+}
+
+// The funds of the account's currency. With no daily settlement the floating and the
+// trade-by-trade figures are one.
+CounterRow fundsRow(CounterService& s, FundAccount& a) {
+    const Funds f = fundsOf(s, a);
+    const int64_t closed = closedToday(s, a);
+    return {{"money_type", a.moneyType},
+            {"bail_balance", moneyText(f.bail)},
+            {"client_risk", f.rights > 0 ? percentText(f.bail, f.rights) : "0.00"},
+            {"current_balance", moneyText(f.balance)},
+            {"enable_balance", moneyText(f.enable)},
+            {"fetch_balance", moneyText(f.fetch)},
+            {"frozen_balance", moneyText(f.frozen)},
+            {"frozen_fare", "0.00"},
+            {"hold_profit", moneyText(f.floating)},
+            {"hold_profit_float", moneyText(f.floating)},
+            {"pre_rights_balance", moneyText(opening(s, a).rights)},
+            {"real_drop", moneyText(closed)},
+            {"real_drop_float", moneyText(closed)},
+            {"rights_balance", moneyText(f.rights)},
+            {"rights_balance_float", moneyText(f.rights)}};
 }
 
 Answer funds(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
     const std::string money = field(r, "money_type");
     if (!money.empty() && money != a.moneyType) {
-        return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
+        return s.rows(r, {}, counterColumnsOf(fundsRow(s, a)));
     }
-    int64_t floating = 0;
-    for (const auto& p : positions(a)) floating += floatProfit(s, p);
-    const int64_t rights = a.currentBalance + floating;
-    const int64_t held = bail(a);
-    char risk[32];
-    std::snprintf(
-        risk, sizeof risk, "%.2f",
-        rights > 0 ? 100.0 * static_cast<double>(held) / static_cast<double>(rights) : 0.0);
-    const int64_t free = std::max<int64_t>(0, enable(a) + std::min<int64_t>(0, floating));
-    return s.row(r, {{"money_type", a.moneyType},
-                     {"bail_balance", moneyText(held)},
-                     {"client_risk", risk},
-                     {"current_balance", moneyText(a.currentBalance)},
-                     {"enable_balance", moneyText(enable(a))},
-                     {"fetch_balance", moneyText(free)},
-                     {"frozen_balance", moneyText(a.frozenBalance)},
-                     {"frozen_fare", "0.00"},
-                     {"hold_profit", moneyText(floating)},
-                     {"hold_profit_float", moneyText(floating)},
-                     {"pre_rights_balance", moneyText(a.currentBalance)},
-                     {"real_drop", "0.00"},
-                     {"real_drop_float", "0.00"},
-                     {"rights_balance", moneyText(rights)},
-                     {"rights_balance_float", moneyText(rights)}});
+    return s.row(r, fundsRow(s, a));
 }
 
 using Body = CounterFunctionBody;
@@ -681,7 +811,7 @@ const std::vector<Function>& functions() {
                          "occur_balance", "transfer_direction"},
                         {"bank_no", "transfer_direction", "occur_balance"}),
          [](S& s, R r, C c, bool& ch) {
-             return answerBankTransfer(s, r, c, ch, "serial_no", enable(*c.account));
+             return answerBankTransfer(s, r, c, ch, "serial_no", fundsOf(s, *c.account).fetch);
          },
          "银期转账"},
         {1013,

@@ -862,10 +862,14 @@ TEST_F(CounterPacketsE2ETest,
     auto funds = ask<ZkFutsClientFundQuery>([](ZkFutsClientFundQuery& p) { p.setMoneyType("0"); });
     ASSERT_TRUE(funds);
     ASSERT_FALSE(funds->isFailure()) << funds->getErrorInfo();
-    const int64_t bail = limit * contract.multiplier * 10 / 100 * 2;
+    // The margin is that of the prices dealt, at or below the limit; the floating profit or loss
+    // counts in what is available.
+    const int64_t bail = money(held->getFutuAveragePrice()) * 2 * contract.multiplier * 10 / 100;
     EXPECT_EQ(money(funds->getBailBalance()), bail);
     EXPECT_EQ(money(funds->getFrozenBalance()), 0);
-    EXPECT_EQ(money(funds->getEnableBalance()), money(funds->getCurrentBalance()) - bail);
+    EXPECT_EQ(money(funds->getRightsBalance()),
+              money(funds->getCurrentBalance()) + money(funds->getHoldProfit()));
+    EXPECT_EQ(money(funds->getEnableBalance()), money(funds->getRightsBalance()) - bail);
 }
 
 }  // namespace

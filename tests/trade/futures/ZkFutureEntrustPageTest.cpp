@@ -122,8 +122,11 @@ TEST_F(FutureEntrustPageTest, OpeningAndClosingMoveThePositionAndTheFundsByTheMa
     ASSERT_TRUE(pumpUntil([&] { return holds(*page, 1) != "0"; }));
     EXPECT_EQ(holds(*page, 1), page->basicInfo()->stringOfVolume(1));
     ASSERT_TRUE(pumpUntil([&] { return number(holds(*page, 0)) < before; }));
-    // Margin: price x multiplier x lots x 10 %, and the fee of one contract.
-    EXPECT_NEAR(before - number(holds(*page, 0)), price * sec->multiplier * 0.10 + 5.0, 0.011);
+    // Margin at the price dealt (the other side's best): price x multiplier x lots x 10 %, the fee
+    // of one contract, and what the new position loses (or gains) at the latest price.
+    const double latest = server->market().findCode(kContract)->quote.latest / 1000.0;
+    EXPECT_NEAR(before - number(holds(*page, 0)),
+                price * sec->multiplier * 0.10 + 5.0 - (latest - price) * sec->multiplier, 0.011);
     // The risk degree is the counter's, margin over equity, with a per-cent sign.
     const std::string risk = holds(*page, 3);
     ASSERT_GE(risk.size(), 2u);
