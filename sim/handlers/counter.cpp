@@ -16,6 +16,7 @@
 #include "sim/fixture/ThirdBoard.h"
 #include "sim/handlers/exchange.h"
 #include "sim/handlers/newshares.h"
+#include "sim/handlers/prices.h"
 #include "sim/handlers/titles.h"
 #include "sim/server/Handlers.h"
 
@@ -142,7 +143,7 @@ int64_t dealtPrice(const FundAccount& a, const Order& o) {
         amount += d.amount;
         value += d.price * d.amount;
     }
-    return amount ? value / amount : 0;
+    return averagePrice(value, amount);
 }
 
 DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t date) {
@@ -1114,8 +1115,9 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
             return fail(kCounterBadPrice, offTickText(*security));
         }
         if ((q.limitUp > 0 && price > q.limitUp) || (q.limitDown > 0 && price < q.limitDown)) {
-            return fail(kCounterBadPrice, "委托价格超出涨跌停限制(" + priceText(q.limitDown) + "-" +
-                                              priceText(q.limitUp) + ")");
+            return fail(kCounterBadPrice, "委托价格超出涨跌停限制(" +
+                                              securityPriceText(*security, q.limitDown) + "-" +
+                                              securityPriceText(*security, q.limitUp) + ")");
         }
     } else if (t.prop == "Q" || t.prop == "S") {
         // A limit at the best price of the other side (Q) or of the order's own side (S).

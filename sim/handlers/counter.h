@@ -208,8 +208,9 @@ enum class DealList { Today, History, Settlement };
 // A settlement record's cells of a deal (the 交割单): its fee, the money and the shares it moved,
 // and the balance it left.
 void addSettlement(CounterRow& row, const Deal& d);
-// The price the order dealt at, as its deals have it: their prices averaged by amount (0 before
-// any deal). A reverse repo deals at its rate, whatever the money it lent per unit.
+// The price the order dealt at, as its deals have it: their prices averaged by amount, to the
+// nearest thousandth (0 before any deal). A reverse repo deals at its rate, whatever the money it
+// lent per unit.
 int64_t dealtPrice(const FundAccount& a, const Order& o);
 // A number or a text of a state object kept in an account's extra, 0 or empty when missing.
 int64_t storedNumber(const nlohmann::json& j, const char* key);

@@ -14,6 +14,7 @@
 #include "sim/fixture/Etf.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/prices.h"
 
 namespace sim {
 
@@ -94,6 +95,17 @@ void giveShares(CounterService& s, FundAccount& a, const ShareholderAccount& hol
     Position& p = a.positionOrOpen(holder.exchangeType, holder.stockAccount, holder.seatNo, code,
                                    nameOf(s, code), sec ? sec->codeType : int16_t{0});
     addMovedShares(p, amount, {cost, locked}, s.today(), bought);
+}
+
+// A creation's or redemption's deal: the units' value each (what moved for them over the units),
+// as the fund's prices are written, and its money, that price times the units.
+struct UnitDeal {
+    int64_t price = 0;
+    int64_t value = 0;
+};
+UnitDeal unitDeal(CounterService& s, const std::string& code, int64_t cost, int64_t shares) {
+    const int64_t price = shownPrice(s, code, averagePrice(cost, shares));
+    return {price, roundFen(price * shares)};
 }
 
 // The whole units of a creation or redemption, or the refusal's text.
@@ -194,11 +206,13 @@ void createUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
         cost += taken.cost;
     }
     s.moveMoney(a, -cash, "ETF申购现金替代", etf.code, etf.name);
-    // The units come at what the basket and the cash cost: the holding's buy, which may be sold
-    // or redeemed from the next trading day.
-    giveShares(s, a, holder, etf.code, units * etf.unit, cost, true, units * etf.unit);
+    // The units come at what the basket and the cash cost, as their deal has it: the holding's
+    // buy is the deal, which may be sold or redeemed from the next trading day.
+    const int64_t shares = units * etf.unit;
+    const int64_t value = unitDeal(s, etf.code, cost, shares).value;
+    giveShares(s, a, holder, etf.code, shares, value, true, shares);
     record["parts"] = std::move(parts);
-    record["cost"] = cost;
+    record["cost"] = value;
 }
 
 // The units go in, the basket and the cash come out.
@@ -276,7 +290,9 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
     const int64_t no = storedNumber(record, "entrust_no");
     // The money moved now: the settlement's balance is the one it left.
     record["post_balance"] = a.currentBalance;
-    order.price = shares ? storedNumber(record, "cost") / shares : 0;
+    const UnitDeal deal = unitDeal(s, etf->code, storedNumber(record, "cost"), shares);
+    record["value"] = deal.value;
+    order.price = deal.price;
     a.orders.push_back(std::move(order));
     listOf(a, kOrders).push_back(std::move(record));
     changed = true;
@@ -729,14 +745,15 @@ bool confirmEtfOrders(CounterService& s, FundAccount& a) {
         Order* o = orderOf(a, record);
         if (!o || o->status != order_status::kReported || !record.value("open", false)) continue;
         if (o->date == today && now - seconds(o->time) < kConfirmSeconds) continue;
-        // The deal is worth what the basket and the cash cost; only the cash moved, at the entry,
-        // and the settlement records that, with the balance it left then.
-        const int64_t cost = storedNumber(record, "cost");
+        // The deal is worth its price times the units, what the basket and the cash cost to the
+        // price's last decimal (a record kept before it had its value: the cost); only the cash
+        // moved, at the entry, and the settlement records that, with the balance it left then.
+        const int64_t value = storedNumber(record, record.contains("value") ? "value" : "cost");
         const int64_t cash = storedNumber(record, "cash");
         o->filled = o->amount;
-        o->filledBalance = cost;
+        o->filledBalance = value;
         o->status = order_status::kFilled;
-        s.bookDeal(a, *o, o->date == today ? s.nowTime() : o->time, o->price, o->amount, cost);
+        s.bookDeal(a, *o, o->date == today ? s.nowTime() : o->time, o->price, o->amount, value);
         a.deals.back().settled = o->bs == "1" ? -cash : cash;
         a.deals.back().postBalance = storedNumber(record, "post_balance");
         changed = true;

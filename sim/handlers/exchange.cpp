@@ -6,6 +6,7 @@
 #include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/ThirdBoard.h"
+#include "sim/handlers/prices.h"
 
 namespace sim {
 
@@ -467,8 +468,9 @@ Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, boo
         if (q.code != code || q.seat != seat || q.agreement != agreement) continue;
         if (q.bs == bs) return s.refuse(r, kCounterBadRequest, "成交确认的方向与意向申报相同");
         if (q.price != *price) {
-            return s.refuse(r, kCounterBadPrice,
-                            "成交确认价格与意向申报价格(" + priceText(q.price) + ")不符");
+            return s.refuse(
+                r, kCounterBadPrice,
+                "成交确认价格与意向申报价格(" + securityPriceText(s, q.code, q.price) + ")不符");
         }
         if (*amount > q.amount) {
             return s.refuse(r, kCounterBadAmount,
@@ -499,7 +501,7 @@ Answer answerThirdBoardQuotes(CounterService& s, const Request& r, Caller& c, bo
                         {"stock_name", sec ? sec->name : std::string()},
                         {"yxxwdm", q.seat},
                         {"yxzdydh", q.agreement},
-                        {"yxsbjg", priceText(q.price)},
+                        {"yxsbjg", securityPriceText(s, q.code, q.price)},
                         {"entrust_amount", std::to_string(q.amount)},
                         {"trans_type", q.bs},
                         {"bs_name", q.bs == "1" ? "意向买入" : "意向卖出"},
@@ -589,7 +591,7 @@ Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c) {
                         {"stock_name", o.name},
                         {"entrust_amount", std::to_string(o.filled)},
                         {"entrust_balance", moneyText(lent)},
-                        {"year_rate", priceText(repoRate(a, o))},
+                        {"year_rate", securityPriceText(s, o.code, repoRate(a, o))},
                         {"repo_days", std::to_string(term)},
                         {"back_date", dateText(Market::dayAfter(o.date, term))},
                         {"interest", moneyText(interest)},

@@ -10,6 +10,7 @@
 #include "sim/handlers/cash.h"
 #include "sim/handlers/exchange.h"
 #include "sim/handlers/funds.h"
+#include "sim/handlers/prices.h"
 
 namespace sim {
 
@@ -54,7 +55,7 @@ CounterRow holdingRow(const Caller& c, const Holding& h) {
             {"current_share", sharesText(h.shares)},
             {"enable_shares", sharesText(h.free)},
             {"frozen_share", "0.00"},
-            {"nav", priceText(h.nav)},
+            {"nav", navText(h.nav)},
             {"market_value", moneyText(h.worth())},
             {"dividend_name", h.dividendName},
             {"charge_type", h.chargeType},

@@ -7,6 +7,7 @@
 #include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/Sectors.h"
+#include "sim/handlers/prices.h"
 
 namespace sim {
 
@@ -42,7 +43,7 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
                             {"fund_company", fc.code},
                             // This function words the fund company's name in exchange_name.
                             {"exchange_name", fc.name},
-                            {"nav", priceText(product->nav)},
+                            {"nav", navText(product->nav)},
                             {"status", fundStatusCode(fund.status)},
                             {"status_name", fund.status},
                             {"person_invest", moneyText(product->minimum)},

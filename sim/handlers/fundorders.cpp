@@ -9,6 +9,7 @@
 
 #include "sim/fixture/FundCatalogue.h"
 #include "sim/handlers/funds.h"
+#include "sim/handlers/prices.h"
 
 namespace sim {
 
@@ -100,7 +101,7 @@ CounterRow dealRow(const json& o) {
             {"fund_code", storedText(o, "fund_code")},
             {"fund_name", storedText(o, "fund_name")},
             {"fund_company", storedText(o, "fund_company")},
-            {"nav", priceText(storedNumber(o, "nav"))},
+            {"nav", navText(storedNumber(o, "nav"))},
             {"business_amount", sharesText(storedNumber(o, "shares"))},
             {"business_balance", moneyText(storedNumber(o, buy ? "balance" : "paid"))},
             {"fare", moneyText(storedNumber(o, "fare"))},

@@ -8,6 +8,7 @@
 #include "net/ZkBusinessTable.h"
 #include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
+#include "sim/handlers/prices.h"
 
 namespace sim {
 
@@ -240,7 +241,7 @@ void registerAccessFundList(HandlerRegistry& registry, std::shared_ptr<CounterSe
             rows.push_back({{"fund_code", f.code},
                             {"fund_name", f.name},
                             {"company_name", f.companyName},
-                            {"nav", priceText(f.nav)},
+                            {"nav", navText(f.nav)},
                             {"fund_risklevel_name", f.riskName},
                             {"fund_status_name", f.statusName},
                             {"person_invest", moneyText(f.minimum)},

@@ -21,6 +21,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/prices.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -260,7 +261,9 @@ int64_t returnShares(CounterService& s, FundAccount& a, const std::string& code,
         const int64_t debt = storedNumber(c, "debt");
         const int64_t part = std::min(shares, debt);
         const int64_t balance = storedNumber(c, "debt_balance");
-        const int64_t balancePart = balance * part / debt;
+        // The money the shares stood for, to the fen, so that what is repaid and what is still
+        // owed add up to the sale as the lists show them; the last share takes what is left.
+        const int64_t balancePart = part == debt ? balance : roundFen(balance * part / debt);
         c["debt_balance"] = balance - balancePart;
         c["debt"] = debt - part;
         c["repaid_amount"] = storedNumber(c, "repaid_amount") + part;
@@ -385,9 +388,24 @@ void settle(CounterService& s, FundAccount& a) {
     }
 }
 
-int64_t lastPrice(CounterService& s, int16_t codeType, const std::string& code) {
-    auto sec = s.market().find(codeType, code);
+// The latest price of a security, from the market for its code: a debt's security is priced so
+// whether the account holds any of it or not (a short seller never does).
+int64_t lastPrice(CounterService& s, const std::string& code) {
+    auto sec = s.market().findCode(code);
     return sec ? sec->quote.latest : 0;
+}
+
+// What the shares a short-sale contract still owes are worth at the latest price, to the fen.
+int64_t lentValue(CounterService& s, const json& contract) {
+    return roundFen(storedNumber(contract, "debt") *
+                    lastPrice(s, storedText(contract, "stock_code")));
+}
+
+// The money a contract has had repaid. A short sale's is what its returned shares stood for: what
+// it sold for less what it still owes, which a state kept before returns repaid money tells too.
+int64_t repaidBalanceOf(const json& contract) {
+    if (storedText(contract, "kind") != "slo") return storedNumber(contract, "repaid_balance");
+    return storedNumber(contract, "business_balance") - storedNumber(contract, "debt_balance");
 }
 
 // ---- orders
@@ -621,8 +639,7 @@ int64_t lentMarketValue(CounterService& s, FundAccount& a) {
     int64_t sum = 0;
     for (const auto& k : contracts(a)) {
         if (storedText(k, "kind") != "slo" || !isOpen(k)) continue;
-        auto sec = s.market().findCode(storedText(k, "stock_code"));
-        sum += storedNumber(k, "debt") * (sec ? sec->quote.latest : 0);
+        sum += lentValue(s, k);
     }
     return sum;
 }
@@ -647,7 +664,7 @@ void moveShares(Position& from, FundAccount& to, const ShareholderAccount& holde
 std::optional<Answer> ratioRefusal(CounterService& s, const Request& r, FundAccount& credit,
                                    const Position& leaving, int64_t amount) {
     const auto [assets, debts] = maintenanceOf(s, credit);
-    const int64_t left = assets - amount * lastPrice(s, leaving.codeType, leaving.code);
+    const int64_t left = assets - amount * lastPrice(s, leaving.code);
     if (debts == 0 || left * 100 >= debts * kTransferOutRatio) return std::nullopt;
     return s.refuse(r, kCounterNotEnoughCredit,
                     "维持担保比例将低于" + std::to_string(kTransferOutRatio) + "%，不能转出担保品");
@@ -920,10 +937,10 @@ CounterRow securityRow(CounterService& s, const Target& t, FundAccount& a) {
             {"stock_type", "0"},
             {"fund_account", a.fundAccount},
             {"money_type", "0"},
-            {"last_price", priceText(sec.quote.latest)},
-            {"up_price", priceText(sec.quote.limitUp)},
-            {"down_price", priceText(sec.quote.limitDown)},
-            {"cost_price", priceText(p && p->current > 0 ? p->cost / p->current : 0)},
+            {"last_price", securityPriceText(sec, sec.quote.latest)},
+            {"up_price", securityPriceText(sec, sec.quote.limitUp)},
+            {"down_price", securityPriceText(sec, sec.quote.limitDown)},
+            {"cost_price", averagePriceText(p ? p->cost : 0, p ? p->current : 0)},
             {"enable_balance", moneyText(a.enableBalance())},
             {"fetch_balance", moneyText(a.fetchBalance(s.today()))},
             {"hand_flag", "0"},
@@ -1069,64 +1086,63 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
             (!account.empty() && p.stockAccount != account) || (!code.empty() && p.code != code)) {
             continue;
         }
-        const int64_t last = lastPrice(s, p.codeType, p.code);
-        const int64_t value = roundFen(last * p.current);
-        const int64_t costPrice = p.current > 0 ? p.cost / p.current : 0;
+        const int64_t last = latestPriceOf(s, p);
+        const int64_t value = holdingWorth(s, p);
+        const std::string costPrice = averagePriceText(p.cost, p.current);
         const int64_t enable = p.enable(s.today());
         const DayTrades day = dayTrades(a, p, s.today());
-        rows.push_back(
-            {{"exchange_type", p.exchangeType},
-             {"exchange_name", CounterService::exchangeName(p.exchangeType)},
-             {"stock_account", p.stockAccount},
-             {"stock_code", p.code},
-             {"stock_name", p.name},
-             {"fund_account", a.fundAccount},
-             {"money_type", a.moneyType},
-             {"seat", p.seat},
-             {"current_amount", std::to_string(p.current)},
-             {"hold_amount", std::to_string(p.current)},
-             {"enable_amount", std::to_string(enable)},
-             {"enable_sell_amount", std::to_string(enable)},
-             {"rzrq_enable_amount", std::to_string(enable)},
-             {"frozen_amount", std::to_string(p.frozen)},
-             {"entrust_sell_amount", std::to_string(p.frozen)},
-             {"last_price", priceText(last)},
-             {"cost_price", priceText(costPrice)},
-             {"cost_balance", moneyText(p.cost)},
-             {"market_value", moneyText(value)},
-             {"income_balance", moneyText(value - p.cost)},
-             {"floating_income_balance", moneyText(value - p.cost)},
-             {"sum_buy_amount", std::to_string(p.sumBuyAmount)},
-             {"sum_buy_balance", moneyText(p.sumBuyBalance)},
-             {"sum_sell_amount", std::to_string(p.sumSellAmount)},
-             {"sum_sell_balance", moneyText(p.sumSellBalance)},
-             {"real_buy_amount", std::to_string(day.buyAmount)},
-             {"hand_flag", "0"},
-             {"position_str", p.stockAccount + "-" + p.code},
-             // The same figures under the other names of the holdings answer; no fees, so the
-             // diluted and kept costs are the cost.
-             {"av_buy_price", priceText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
-             {"av_income_balance", moneyText(value - p.cost)},
-             {"av_position_price", priceText(costPrice)},
-             {"keep_cost_price", priceText(costPrice)},
-             {"diluted_cost_price", priceText(costPrice)},
-             {"diluted_keep_cost_price", priceText(costPrice)},
-             {"diluted_income_balance", moneyText(value - p.cost)},
-             {"income_balance_nofare", moneyText(value - p.cost)},
-             {"sum_income_balance", moneyText(value - p.cost)},
-             {"income_balance_ratio", percentText(value - p.cost, p.cost)},
-             {"ssenable_amount", std::to_string(enable)},
-             {"correct_amount", "0"},
-             {"enroute_amount", "0"},
-             {"uncome_buy_amount", "0"},
-             {"uncome_sell_amount", "0"},
-             {"real_buy_balance", moneyText(day.buyBalance)},
-             {"real_sell_amount", std::to_string(day.sellAmount)},
-             {"real_sell_balance", moneyText(day.sellBalance)},
-             {"today_buy_balance", moneyText(day.buyBalance)},
-             {"today_sell_balance", moneyText(day.sellBalance)},
-             {"market_value_shb", "0.00"},
-             {"market_value_szb", "0.00"}});
+        rows.push_back({{"exchange_type", p.exchangeType},
+                        {"exchange_name", CounterService::exchangeName(p.exchangeType)},
+                        {"stock_account", p.stockAccount},
+                        {"stock_code", p.code},
+                        {"stock_name", p.name},
+                        {"fund_account", a.fundAccount},
+                        {"money_type", a.moneyType},
+                        {"seat", p.seat},
+                        {"current_amount", std::to_string(p.current)},
+                        {"hold_amount", std::to_string(p.current)},
+                        {"enable_amount", std::to_string(enable)},
+                        {"enable_sell_amount", std::to_string(enable)},
+                        {"rzrq_enable_amount", std::to_string(enable)},
+                        {"frozen_amount", std::to_string(p.frozen)},
+                        {"entrust_sell_amount", std::to_string(p.frozen)},
+                        {"last_price", securityPriceText(s, p.code, last)},
+                        {"cost_price", costPrice},
+                        {"cost_balance", moneyText(p.cost)},
+                        {"market_value", moneyText(value)},
+                        {"income_balance", moneyText(value - p.cost)},
+                        {"floating_income_balance", moneyText(value - p.cost)},
+                        {"sum_buy_amount", std::to_string(p.sumBuyAmount)},
+                        {"sum_buy_balance", moneyText(p.sumBuyBalance)},
+                        {"sum_sell_amount", std::to_string(p.sumSellAmount)},
+                        {"sum_sell_balance", moneyText(p.sumSellBalance)},
+                        {"real_buy_amount", std::to_string(day.buyAmount)},
+                        {"hand_flag", "0"},
+                        {"position_str", p.stockAccount + "-" + p.code},
+                        // The same figures under the other names of the holdings answer; no fees,
+                        // so the diluted and kept costs are the cost.
+                        {"av_buy_price", averagePriceText(p.sumBuyBalance, p.sumBuyAmount)},
+                        {"av_income_balance", moneyText(value - p.cost)},
+                        {"av_position_price", costPrice},
+                        {"keep_cost_price", costPrice},
+                        {"diluted_cost_price", costPrice},
+                        {"diluted_keep_cost_price", costPrice},
+                        {"diluted_income_balance", moneyText(value - p.cost)},
+                        {"income_balance_nofare", moneyText(value - p.cost)},
+                        {"sum_income_balance", moneyText(value - p.cost)},
+                        {"income_balance_ratio", percentText(value - p.cost, p.cost)},
+                        {"ssenable_amount", std::to_string(enable)},
+                        {"correct_amount", "0"},
+                        {"enroute_amount", "0"},
+                        {"uncome_buy_amount", "0"},
+                        {"uncome_sell_amount", "0"},
+                        {"real_buy_balance", moneyText(day.buyBalance)},
+                        {"real_sell_amount", std::to_string(day.sellAmount)},
+                        {"real_sell_balance", moneyText(day.sellBalance)},
+                        {"today_buy_balance", moneyText(day.buyBalance)},
+                        {"today_sell_balance", moneyText(day.sellBalance)},
+                        {"market_value_shb", "0.00"},
+                        {"market_value_szb", "0.00"}});
     }
     return rows;
 }
@@ -1172,6 +1188,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
         if (history ? !inRequestDateRange(r, o.date) : o.date != s.today()) continue;
         if (cancellable && !o.open()) continue;
         const std::string kind = creditKindOf(a, o.entrustNo);
+        const int32_t decimals = priceDecimals(s, o.code);
         rows.push_back({{"entrust_no", std::to_string(o.entrustNo)},
                         {"init_date", dateText(o.date)},
                         {"entrust_time", timeText(o.time)},
@@ -1184,10 +1201,10 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"entrust_type", creditTypeOf(kind)},
                         {"business_name", businessNameOf(kind, o.bs)},
                         {"entrust_prop", o.prop},
-                        {"entrust_price", priceText(o.price)},
+                        {"entrust_price", priceText(o.price, decimals)},
                         {"entrust_amount", std::to_string(o.amount)},
                         {"business_amount", std::to_string(o.filled)},
-                        {"business_price", priceText(dealtPrice(a, o))},
+                        {"business_price", priceText(dealtPrice(a, o), decimals)},
                         {"business_balance", moneyText(o.filledBalance)},
                         {"withdraw_amount", std::to_string(o.cancelled)},
                         {"entrust_status", o.status},
@@ -1224,7 +1241,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
                           {"bs_name", bsName(d.bs)},
                           {"entrust_type", creditTypeOf(kind)},
                           {"business_name", businessNameOf(kind, d.bs)},
-                          {"business_price", priceText(d.price)},
+                          {"business_price", securityPriceText(s, d.code, d.price)},
                           {"business_amount", std::to_string(d.amount)},
                           {"business_balance", moneyText(d.balance)},
                           {"position_str", std::to_string(d.dealNo)}};
@@ -1339,83 +1356,83 @@ int64_t accruedInterest(CounterService& s, const json& k) {
 // One contract's row, in the columns the contract queries share.
 CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
     const bool fin = storedText(k, "kind") == "fin";
-    auto sec = s.market().findCode(storedText(k, "stock_code"));
-    const int64_t latest = sec ? sec->quote.latest : 0;
+    const std::string code = storedText(k, "stock_code");
+    const int64_t latest = lastPrice(s, code);
     const int64_t debt = storedNumber(k, "debt");
+    const int64_t dealt = storedNumber(k, "business_amount");
+    const int64_t repaid = repaidBalanceOf(k);
     const std::string debtText = fin ? moneyText(debt) : std::to_string(debt);
     const std::string exchange = storedText(k, "exchange_type");
     const int32_t rate = fin ? kFinanceYearRate : kShortSellYearRate;
     const std::string interest = moneyText(accruedInterest(s, k));
-    return {
-        {"serial_no", std::to_string(storedNumber(k, "serial_no"))},
-        {"position_str", std::to_string(storedNumber(k, "serial_no"))},
-        {"client_id", c.customer->clientId},
-        {"fund_account", c.account->fundAccount},
-        {"money_type", "0"},
-        {"init_date", std::to_string(storedNumber(k, "init_date"))},
-        {"exchange_type", exchange},
-        {"exchange_name", CounterService::exchangeName(exchange)},
-        {"stock_account", storedText(k, "stock_account")},
-        {"stock_code", storedText(k, "stock_code")},
-        {"stock_name", storedText(k, "stock_name")},
-        {"compact_type", fin ? "0" : "1"},
-        {"compact_type_name", fin ? "融资" : "融券"},
-        {"compact_status", debt > 0 ? "0" : "1"},
-        {"entrust_no", std::to_string(storedNumber(k, "entrust_no"))},
-        {"report_no", std::to_string(storedNumber(k, "entrust_no"))},
-        {"entrust_price", priceText(storedNumber(k, "entrust_price"))},
-        {"entrust_amount", std::to_string(storedNumber(k, "entrust_amount"))},
-        {"business_amount", std::to_string(storedNumber(k, "business_amount"))},
-        {"business_balance", moneyText(storedNumber(k, "business_balance"))},
-        {"business_price",
-         moneyText(storedNumber(k, "business_amount") > 0
-                       ? storedNumber(k, "business_balance") / storedNumber(k, "business_amount")
-                       : 0)},
-        {"business_fare", "0.00"},
-        {"real_compact_amount", fin ? std::string("0") : std::to_string(debt)},
-        {"real_compact_balance",
-         fin ? moneyText(debt) : moneyText(storedNumber(k, "debt_balance"))},
-        {"real_compact_fare", "0.00"},
-        {"real_compact_interest", interest},
-        {"debit_amount", fin ? std::string("0") : debtText},
-        {"debit_balance", fin ? debtText : moneyText(storedNumber(k, "debt_balance"))},
-        {"debit_interest", interest},
-        {"debit_rate", rateText(rate)},
-        {"year_rate", rateText(rate)},
-        {"day_rate", rateText(rate / 360)},
-        {"repaid_amount", std::to_string(storedNumber(k, "repaid_amount"))},
-        {"repaid_balance", moneyText(storedNumber(k, "repaid_balance"))},
-        {"repaid_interest", "0.00"},
-        {"compact_interest", interest},
-        {"crdt_ratio", "1.00"},
-        {"used_bail_balance", moneyText(fin ? debt : storedNumber(k, "debt_balance"))},
-        {"clear_balance", "0.00"},
-        {"date_clear", ""},
-        {"back_date", ""},
-        {"ret_end_date", std::to_string(contractEnd(k))},
-        {"last_date", std::to_string(storedNumber(k, "init_date"))},
-        {"real_drop_status", "0"},
-        {"fare_real_drop_status", "0"},
-        // What has been paid back so far, and the interest, fees and penalties the simulator
-        // does not charge.
-        {"debit_return_amount", std::to_string(storedNumber(k, "repaid_amount"))},
-        {"debit_return_balance", moneyText(storedNumber(k, "repaid_balance"))},
-        {"debit_return_interest", "0.00"},
-        {"real_drop_amount", std::to_string(storedNumber(k, "repaid_amount"))},
-        {"real_drop_balance", moneyText(storedNumber(k, "repaid_balance"))},
-        {"real_drop_interest", "0.00"},
-        {"return_interest", "0.00"},
-        {"return_penalty", "0.00"},
-        {"fare_debit_balance", "0.00"},
-        {"fare_debit_interest", "0.00"},
-        {"fare_real_drop_balance", "0.00"},
-        {"fare_real_drop_interest", "0.00"},
-        {"finance_penalty", "0.00"},
-        {"shortsell_interest", "0.00"},
-        {"shortsell_penalty", "0.00"},
-        // The market value of the shares bought on credit, or of the shares still owed.
-        {"finance_market_value", moneyText(fin ? latest * storedNumber(k, "business_amount") : 0)},
-        {"shortsell_market_value", moneyText(fin ? 0 : latest * debt)}};
+    return {{"serial_no", std::to_string(storedNumber(k, "serial_no"))},
+            {"position_str", std::to_string(storedNumber(k, "serial_no"))},
+            {"client_id", c.customer->clientId},
+            {"fund_account", c.account->fundAccount},
+            {"money_type", "0"},
+            {"init_date", std::to_string(storedNumber(k, "init_date"))},
+            {"exchange_type", exchange},
+            {"exchange_name", CounterService::exchangeName(exchange)},
+            {"stock_account", storedText(k, "stock_account")},
+            {"stock_code", storedText(k, "stock_code")},
+            {"stock_name", storedText(k, "stock_name")},
+            {"compact_type", fin ? "0" : "1"},
+            {"compact_type_name", fin ? "融资" : "融券"},
+            {"compact_status", debt > 0 ? "0" : "1"},
+            {"entrust_no", std::to_string(storedNumber(k, "entrust_no"))},
+            {"report_no", std::to_string(storedNumber(k, "entrust_no"))},
+            {"entrust_price", securityPriceText(s, code, storedNumber(k, "entrust_price"))},
+            {"entrust_amount", std::to_string(storedNumber(k, "entrust_amount"))},
+            {"business_amount", std::to_string(storedNumber(k, "business_amount"))},
+            {"business_balance", moneyText(storedNumber(k, "business_balance"))},
+            // What its deals averaged, a price of the security.
+            {"business_price",
+             securityPriceText(s, code, averagePrice(storedNumber(k, "business_balance"), dealt))},
+            {"business_fare", "0.00"},
+            {"real_compact_amount", fin ? std::string("0") : std::to_string(debt)},
+            {"real_compact_balance",
+             fin ? moneyText(debt) : moneyText(storedNumber(k, "debt_balance"))},
+            {"real_compact_fare", "0.00"},
+            {"real_compact_interest", interest},
+            {"debit_amount", fin ? std::string("0") : debtText},
+            {"debit_balance", fin ? debtText : moneyText(storedNumber(k, "debt_balance"))},
+            {"debit_interest", interest},
+            {"debit_rate", rateText(rate)},
+            {"year_rate", rateText(rate)},
+            {"day_rate", rateText(rate / 360)},
+            {"repaid_amount", std::to_string(storedNumber(k, "repaid_amount"))},
+            {"repaid_balance", moneyText(repaid)},
+            {"repaid_interest", "0.00"},
+            {"compact_interest", interest},
+            {"crdt_ratio", "1.00"},
+            {"used_bail_balance", moneyText(fin ? debt : storedNumber(k, "debt_balance"))},
+            {"clear_balance", "0.00"},
+            {"date_clear", ""},
+            {"back_date", ""},
+            {"ret_end_date", std::to_string(contractEnd(k))},
+            {"last_date", std::to_string(storedNumber(k, "init_date"))},
+            {"real_drop_status", "0"},
+            {"fare_real_drop_status", "0"},
+            // What has been paid back so far, and the interest, fees and penalties the simulator
+            // does not charge.
+            {"debit_return_amount", std::to_string(storedNumber(k, "repaid_amount"))},
+            {"debit_return_balance", moneyText(repaid)},
+            {"debit_return_interest", "0.00"},
+            {"real_drop_amount", std::to_string(storedNumber(k, "repaid_amount"))},
+            {"real_drop_balance", moneyText(repaid)},
+            {"real_drop_interest", "0.00"},
+            {"return_interest", "0.00"},
+            {"return_penalty", "0.00"},
+            {"fare_debit_balance", "0.00"},
+            {"fare_debit_interest", "0.00"},
+            {"fare_real_drop_balance", "0.00"},
+            {"fare_real_drop_interest", "0.00"},
+            {"finance_penalty", "0.00"},
+            {"shortsell_interest", "0.00"},
+            {"shortsell_penalty", "0.00"},
+            // The market value of the shares bought on credit, or of the shares still owed.
+            {"finance_market_value", moneyText(fin ? roundFen(latest * dealt) : 0)},
+            {"shortsell_market_value", moneyText(fin ? 0 : lentValue(s, k))}};
 }
 
 // Whether the request sends a bound of a date range.
@@ -1562,7 +1579,7 @@ std::vector<DebtGroup> debtGroups(CounterService& s, const Request& r, FundAccou
         it->dealt += storedNumber(k, "business_amount");
         it->dealtBalance += storedNumber(k, "business_balance");
         it->returned += storedNumber(k, "repaid_amount");
-        it->returnedBalance += storedNumber(k, "repaid_balance");
+        it->returnedBalance += repaidBalanceOf(k);
         it->interest += accruedInterest(s, k);
     }
     return groups;
@@ -1593,19 +1610,22 @@ Answer financeDebts(CounterService& s, const Request& r, Caller& c) {
     for (const DebtGroup& x : debtGroups(s, r, a, "fin")) {
         const std::string code = storedText(x.first, "stock_code");
         const Position* p = a.position(storedText(x.first, "stock_account"), code);
-        const int64_t last = lastPrice(s, p ? p->codeType : 0, code);
-        CounterRow row = debtGroupRow(s, x, c,
-                                      {{"business_amount", std::to_string(x.dealt)},
-                                       {"business_balance", moneyText(x.dealtBalance)},
-                                       {"real_compact_balance", moneyText(x.debt)},
-                                       {"debit_balance", moneyText(x.debt)},
-                                       {"used_bail_balance", moneyText(x.debt)},
-                                       {"repaid_balance", moneyText(x.returnedBalance)},
-                                       {"debit_return_balance", moneyText(x.returnedBalance)},
-                                       {"real_drop_balance", moneyText(x.returnedBalance)},
-                                       {"finance_market_value", moneyText(last * x.dealt)}});
+        // Priced by the market whether the bought shares are still held or not.
+        const int64_t last = lastPrice(s, code);
+        CounterRow row = debtGroupRow(
+            s, x, c,
+            {{"business_amount", std::to_string(x.dealt)},
+             {"business_balance", moneyText(x.dealtBalance)},
+             {"business_price", securityPriceText(s, code, averagePrice(x.dealtBalance, x.dealt))},
+             {"real_compact_balance", moneyText(x.debt)},
+             {"debit_balance", moneyText(x.debt)},
+             {"used_bail_balance", moneyText(x.debt)},
+             {"repaid_balance", moneyText(x.returnedBalance)},
+             {"debit_return_balance", moneyText(x.returnedBalance)},
+             {"real_drop_balance", moneyText(x.returnedBalance)},
+             {"finance_market_value", moneyText(roundFen(last * x.dealt))}});
         row.push_back({"current_amount", std::to_string(p ? p->current : 0)});
-        row.push_back({"last_price", priceText(last)});
+        row.push_back({"last_price", securityPriceText(s, code, last)});
         row.push_back({"total_debit", moneyText(x.debt + x.interest)});
         row.push_back({"open_date", std::to_string(storedNumber(x.first, "init_date"))});
         rows.push_back(std::move(row));
@@ -1620,31 +1640,45 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
     std::vector<CounterRow> rows;
     for (const DebtGroup& x : debtGroups(s, r, a, "slo")) {
         const std::string held = storedText(x.first, "stock_account");
-        Position* p = a.position(held, storedText(x.first, "stock_code"));
-        const int64_t free = returnableShares(a, held, storedText(x.first, "stock_code"));
-        const int64_t last = lastPrice(s, p ? p->codeType : 0, storedText(x.first, "stock_code"));
+        const std::string code = storedText(x.first, "stock_code");
+        const int64_t free = returnableShares(a, held, code);
+        // The shares owed at the market's latest price: the seller holds none of them.
+        const int64_t last = lastPrice(s, code);
+        const int64_t value = roundFen(last * x.debt);
+        // What the shares were sold for less what buying them back costs now.
+        const int64_t profit = x.balance - value;
         const std::string due = std::to_string(x.debt);
-        CounterRow row = debtGroupRow(s, x, c,
-                                      {{"debit_amount", due},
-                                       {"debit_balance", moneyText(x.balance)},
-                                       {"real_compact_amount", due},
-                                       {"debit_return_amount", std::to_string(x.returned)},
-                                       {"debit_return_balance", moneyText(x.returnedBalance)}});
+        CounterRow row = debtGroupRow(
+            s, x, c,
+            {{"business_amount", std::to_string(x.dealt)},
+             {"business_balance", moneyText(x.dealtBalance)},
+             {"business_price", securityPriceText(s, code, averagePrice(x.dealtBalance, x.dealt))},
+             {"debit_amount", due},
+             {"debit_balance", moneyText(x.balance)},
+             {"real_compact_amount", due},
+             {"real_compact_balance", moneyText(x.balance)},
+             {"used_bail_balance", moneyText(x.balance)},
+             {"repaid_amount", std::to_string(x.returned)},
+             {"repaid_balance", moneyText(x.returnedBalance)},
+             {"debit_return_amount", std::to_string(x.returned)},
+             {"debit_return_balance", moneyText(x.returnedBalance)},
+             {"real_drop_amount", std::to_string(x.returned)},
+             {"real_drop_balance", moneyText(x.returnedBalance)},
+             {"shortsell_market_value", moneyText(value)}});
         int64_t current = 0;
-        for (const Position* seat : a.holdings(held, storedText(x.first, "stock_code")))
-            current += seat->current;
+        for (const Position* seat : a.holdings(held, code)) current += seat->current;
         row.push_back({"current_amount", std::to_string(current)});
-        row.push_back({"enable_amount", std::to_string(a.sellable(
-                                            held, storedText(x.first, "stock_code"), s.today()))});
+        row.push_back({"enable_amount", std::to_string(a.sellable(held, code, s.today()))});
         row.push_back({"enable_return_amount", std::to_string(std::min(x.debt, free))});
         row.push_back({"payback_return_amount", due});
         row.push_back({"transfer_return_amount", due});
         row.push_back({"debit_sell_amount", std::to_string(x.dealt)});
-        row.push_back({"last_price", priceText(last)});
-        row.push_back({"market_value", moneyText(last * x.debt)});
-        row.push_back({"shortsell_profit", moneyText(x.balance - last * x.debt)});
-        row.push_back({"income_balance", moneyText(x.balance - last * x.debt)});
-        row.push_back({"cost_price", priceText(x.debt > 0 ? x.balance / x.debt : 0)});
+        row.push_back({"last_price", securityPriceText(s, code, last)});
+        row.push_back({"market_value", moneyText(value)});
+        row.push_back({"shortsell_profit", moneyText(profit)});
+        row.push_back({"income_balance", moneyText(profit)});
+        // The mean price the shares owed were sold at.
+        row.push_back({"cost_price", averagePriceText(x.balance, x.debt)});
         row.push_back({"debit_current_amount", due});
         row.push_back({"debit_current_balance", moneyText(x.balance)});
         row.push_back({"debit_sell_balance", moneyText(x.dealtBalance)});
@@ -1685,7 +1719,7 @@ Answer targetsOf(CounterService& s, const Request& r, Caller& c, TargetList list
                           {"state_name", "正常"}};
         if (list == TargetList::ShortSellable) {
             const int64_t hand = std::max(1, sec.hand);
-            row.push_back({"last_price", priceText(sec.quote.latest)});
+            row.push_back({"last_price", securityPriceText(sec, sec.quote.latest)});
             row.push_back(
                 {"enable_amount", std::to_string(lots(available, sec.quote.latest, hand))});
             row.push_back({"enable_balance", moneyText(available)});
@@ -1813,7 +1847,7 @@ Answer creditAssets(CounterService& s, const Request& r, Caller& c) {
                         {"stock_account", p.stockAccount},
                         {"stock_code", p.code},
                         {"current_amount", std::to_string(p.current)},
-                        {"last_price", priceText(last)},
+                        {"last_price", securityPriceText(s, p.code, last)},
                         {"asset_value", moneyText(worth)},
                         {"assure_ratio", rateText(kAssurePercent)},
                         {"assure_value", moneyText(worth * kAssurePercent / 100)}});
@@ -1886,18 +1920,19 @@ Answer ordinaryHolding(CounterService& s, const Request& r, Caller& c) {
     auto sec = s.market().findCode(code);
     const int64_t last = sec ? sec->quote.latest : 0;
     const int64_t current = p ? p->current : 0;
+    const int64_t value = roundFen(last * current);
     return s.row(r, {{"exchange_type", exchange},
                      {"stock_account", account},
                      {"stock_code", code},
                      {"stock_name", sec ? sec->name : (p ? p->name : "")},
                      {"seat_no", holder->seatNo},
-                     {"cost_price", priceText(p && current > 0 ? p->cost / current : 0)},
+                     {"cost_price", averagePriceText(p ? p->cost : 0, current)},
                      {"current_amount", std::to_string(current)},
                      {"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)},
                      {"enroute_amount", "0"},
-                     {"income_balance", moneyText(p ? last * current - p->cost : 0)},
-                     {"last_price", priceText(last)},
-                     {"market_value", moneyText(last * current)}});
+                     {"income_balance", moneyText(p ? value - p->cost : 0)},
+                     {"last_price", securityPriceText(s, code, last)},
+                     {"market_value", moneyText(value)}});
 }
 
 // ---- agreements, passwords, banks

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/fixture/Market.h"
+#include "sim/handlers/prices.h"
 
 namespace sim {
 
@@ -98,7 +99,9 @@ std::optional<Answer> answerNewShareOrder(CounterService& s, const Request& r, C
     }
     const int64_t price = issuePrice(s, *offer);
     if (parseMoney(field(r, "entrust_price")) != price) {
-        return s.refuse(r, kCounterBadPrice, "申购价格须为发行价格" + priceText(price));
+        return s.refuse(
+            r, kCounterBadPrice,
+            "申购价格须为发行价格" + securityPriceText(s, offer->subscriptionCode, price));
     }
     const std::string exchange = field(r, "exchange_type");
     const std::string account = field(r, "stock_account");
@@ -176,10 +179,11 @@ Answer answerNewShareWins(CounterService& s, const Request& r, Caller& c) {
         if (won <= 0 || !inRequestDateRange(r, date)) continue;
         const int64_t price = storedNumber(j, "price");
         CounterRow row = subscriptionRow(j, date);
-        row.insert(row.end(), {{"business_amount", std::to_string(won)},
-                               {"business_price", priceText(price)},
-                               {"business_balance", moneyText(price * won)},
-                               {"giveup_amount", std::to_string(won - storedNumber(j, "paid"))}});
+        row.insert(row.end(),
+                   {{"business_amount", std::to_string(won)},
+                    {"business_price", securityPriceText(s, storedText(j, "stock_code"), price)},
+                    {"business_balance", moneyText(price * won)},
+                    {"giveup_amount", std::to_string(won - storedNumber(j, "paid"))}});
         rows.push_back(std::move(row));
     }
     return s.rows(

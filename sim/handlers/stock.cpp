@@ -26,6 +26,7 @@
 #include "sim/handlers/funds.h"
 #include "sim/handlers/multibank.h"
 #include "sim/handlers/newshares.h"
+#include "sim/handlers/prices.h"
 #include "sim/handlers/warrants.h"
 #include "sim/server/Handlers.h"
 
@@ -189,7 +190,7 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
     const DayTrades day = dayTrades(a, p, today);
     const int64_t latest = latestPriceOf(s, p);
     const int64_t value = holdingWorth(s, p);
-    const int64_t cost = p.current > 0 ? p.cost / p.current : 0;
+    const std::string cost = averagePriceText(p.cost, p.current);
     const std::string pos = p.stockAccount + "-" + p.code;
     return {
         {"exchange_type", p.exchangeType},
@@ -197,10 +198,10 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
         {"stock_account", p.stockAccount},
         {"stock_code", p.code},
         {"stock_name", p.name},
-        {"av_buy_price", priceText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
+        {"av_buy_price", averagePriceText(p.sumBuyBalance, p.sumBuyAmount)},
         {"av_income_balance", moneyText(value - p.cost)},
         {"correct_amount", "0"},
-        {"cost_price", priceText(cost)},
+        {"cost_price", cost},
         {"current_amount", std::to_string(p.current)},
         {"enable_amount", std::to_string(p.enable(today))},
         {"frozen_amount", std::to_string(p.frozen)},
@@ -208,8 +209,8 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
         {"income_balance", moneyText(value - p.cost)},
         {"income_balance_nofare", moneyText(value - p.cost)},
         {"income_balance_ratio", percentText(value - p.cost, p.cost)},
-        {"keep_cost_price", priceText(cost)},
-        {"last_price", priceText(latest)},
+        {"keep_cost_price", cost},
+        {"last_price", securityPriceText(s, p.code, latest)},
         {"market_value", moneyText(value)},
         {"real_buy_amount", std::to_string(day.buyAmount)},
         {"real_buy_balance", moneyText(day.buyBalance)},
@@ -225,7 +226,8 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
     };
 }
 
-CounterRow orderRow(const FundAccount& a, const Order& o) {
+// `decimals`: those of the order's security (prices.h).
+CounterRow orderRow(const FundAccount& a, const Order& o, int32_t decimals) {
     return {
         {"entrust_no", std::to_string(o.entrustNo)},
         {"entrust_date", dateText(o.date)},
@@ -241,10 +243,10 @@ CounterRow orderRow(const FundAccount& a, const Order& o) {
                     : isEtfOrder(o) ? (o.bs == "1" ? "申购" : "赎回")
                                     : bsName(o.bs)},
         {"entrust_prop", o.prop},
-        {"entrust_price", priceText(o.price)},
+        {"entrust_price", priceText(o.price, decimals)},
         {"entrust_amount", std::to_string(o.amount)},
         {"business_amount", std::to_string(o.filled)},
-        {"business_price", priceText(dealtPrice(a, o))},
+        {"business_price", priceText(dealtPrice(a, o), decimals)},
         {"business_balance", moneyText(o.filledBalance)},
         {"withdraw_amount", std::to_string(o.cancelled)},
         {"frozen_balance", moneyText(o.frozenBalance)},
@@ -255,7 +257,7 @@ CounterRow orderRow(const FundAccount& a, const Order& o) {
     };
 }
 
-CounterRow dealRow(const Deal& d) {
+CounterRow dealRow(const Deal& d, int32_t decimals) {
     return {
         {"date", dateText(d.date)},
         {"init_date", dateText(d.date)},
@@ -270,7 +272,7 @@ CounterRow dealRow(const Deal& d) {
         {"stock_name", d.name},
         {"entrust_bs", d.bs},
         {"bs_name", bsName(d.bs)},
-        {"business_price", priceText(d.price)},
+        {"business_price", priceText(d.price, decimals)},
         {"business_amount", std::to_string(d.amount)},
         {"business_balance", moneyText(d.balance)},
         {"real_type", "0"},
@@ -280,12 +282,12 @@ CounterRow dealRow(const Deal& d) {
 }
 
 const std::vector<const char*>& orderColumns() {
-    static const std::vector<const char*> c = counterColumnsOf(orderRow(FundAccount{}, Order{}));
+    static const std::vector<const char*> c = counterColumnsOf(orderRow(FundAccount{}, Order{}, 2));
     return c;
 }
 
 const std::vector<const char*>& dealColumns() {
-    static const std::vector<const char*> c = counterColumnsOf(dealRow(Deal{}));
+    static const std::vector<const char*> c = counterColumnsOf(dealRow(Deal{}, 2));
     return c;
 }
 
@@ -347,15 +349,19 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
     const ShareholderAccount* holder = c.account->shareholder(exchange);
     // What a sell of the same shareholder account naming no seat may sell: every holding's.
     const std::string seller = account.empty() && holder ? holder->stockAccount : account;
+    // The cost price of every holding the sell may take from together.
     int64_t cost = 0;
-    for (const Position* p : c.account->holdings(seller, sec->code))
-        cost = p->current ? p->cost / p->current : cost;
+    int64_t held = 0;
+    for (const Position* p : c.account->holdings(seller, sec->code)) {
+        cost += p->cost;
+        held += p->current;
+    }
     const int64_t enable = c.account->sellable(seller, sec->code, s.today());
     const Quote& q = sec->quote;
     return s.row(r, {{"enable_amount", std::to_string(enable)},
                      {"branch_no", c.customer->branchNo},
-                     {"cost_price", priceText(cost)},
-                     {"down_price", priceText(q.limitDown)},
+                     {"cost_price", averagePriceText(cost, held)},
+                     {"down_price", securityPriceText(*sec, q.limitDown)},
                      {"enable_balance", moneyText(c.account->enableBalance())},
                      {"exchange_name", CounterService::exchangeName(exchange)},
                      {"exchange_type", exchange},
@@ -364,7 +370,7 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
                      {"hand_flag", "0"},
                      {"high_amount", "1000000"},
                      {"income_balance", "0.00"},
-                     {"last_price", priceText(q.latest)},
+                     {"last_price", securityPriceText(*sec, q.latest)},
                      {"low_amount", std::to_string(sec->hand)},
                      {"money_type", c.account->moneyType},
                      {"stock_account", account.empty() && holder ? holder->stockAccount : account},
@@ -373,7 +379,7 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
                      {"stock_name", sec->name},
                      {"stock_type", "0"},
                      {"transmit_amount", "0"},
-                     {"up_price", priceText(q.limitUp)}});
+                     {"up_price", securityPriceText(*sec, q.limitUp)}});
 }
 
 Answer positions(CounterService& s, const Request& r, Caller& c) {
@@ -409,8 +415,8 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
         if (cancellable && !o.open()) continue;
         const std::string exchange = field(r, "exchange_type");
         if (!exchange.empty() && o.exchangeType != exchange) continue;
-        rows.push_back(history ? dateFirst(orderRow(*c.account, o), "entrust_date")
-                               : orderRow(*c.account, o));
+        CounterRow row = orderRow(*c.account, o, priceDecimals(s, o.code));
+        rows.push_back(history ? dateFirst(std::move(row), "entrust_date") : std::move(row));
     }
     if (!history) return s.rows(r, counterPage(r, std::move(rows)), orderColumns());
     // An empty history keeps the order of a full one: the date first.
@@ -428,7 +434,7 @@ Answer transferOrders(CounterService& s, const Request& r, Caller& c) {
     for (const auto& o : c.account->orders) {
         if (o.date != s.today() || (o.exchangeType != "9" && o.exchangeType != "A")) continue;
         if (cancellable && !o.open()) continue;
-        rows.push_back(orderRow(*c.account, o));
+        rows.push_back(orderRow(*c.account, o, priceDecimals(s, o.code)));
     }
     return s.rows(r, counterPage(r, std::move(rows)), orderColumns());
 }
@@ -439,11 +445,11 @@ Answer deals(CounterService& s, const Request& r, Caller& c, DealList list) {
     std::vector<CounterRow> rows;
     for (const auto& d : c.account->deals) {
         if (list != DealList::Today ? !inRequestDateRange(r, d.date) : d.date != today) continue;
-        rows.push_back(dealRow(d));
+        rows.push_back(dealRow(d, priceDecimals(s, d.code)));
         if (list == DealList::Settlement) addSettlement(rows.back(), d);
     }
     if (list == DealList::Settlement) {
-        CounterRow columns = dealRow(Deal{});
+        CounterRow columns = dealRow(Deal{}, 2);
         addSettlement(columns, Deal{});
         return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(columns));
     }

@@ -376,14 +376,14 @@ TEST(CounterBookTest, AnOrderPriceIsTakenOnTheLimitsAndRefusedBeyondThemOrOffThe
         int32_t tick;
         int32_t limitDown;
         int32_t limitUp;
-        const char* range;  // as the refusal words the limits
+        const char* range;  // as the refusal words the limits: in the security's decimals
     } securities[] = {
         {"600519", 46290, 10, 41660, 50920, "(41.66-50.92)"},  // 10 %: 41.661 and 50.919
         {"600519", 10050, 10, 9050, 11060, "(9.05-11.06)"},    // 9.045 and 11.055, both up
         {"300750", 8880, 10, 7100, 10660, "(7.10-10.66)"},     // the growth board's 20 %
-        {"510050", 2067, 1, 1860, 2274, "(1.86-2.274)"},       // a fund, in thousandths
+        {"510050", 2067, 1, 1860, 2274, "(1.860-2.274)"},      // a fund, in thousandths
         {"127011", 123455, 1, 98764, 148146, "(98.764-148.146)"},
-        {"900901", 555, 1, 500, 611, "(0.50-0.611)"},  // 0.4995 and 0.6105, both up
+        {"900901", 555, 1, 500, 611, "(0.500-0.611)"},  // 0.4995 and 0.6105, both up
     };
     const std::string beyond = "委托价格超出涨跌停限制";
     for (const Security& sc : securities) {

@@ -1,8 +1,8 @@
 // One customer's day of business on the counters, a business a row, and after every row the books
-// as the counter answers them: the assets the sum of every holdings list, money to the fen, what
-// was bought today not sold today, each holding's day columns its deals, each order on today's
-// orders at the one price of its deals. Once the markets have closed, nothing that trades is
-// taken and nothing moves.
+// as the counter answers them: the assets the sum of every holdings list, money to the fen,
+// prices in their security's decimals, what was bought today not sold today, each holding's day
+// columns its deals, each order on today's orders at the one price of its deals. Once the markets
+// have closed, nothing that trades is taken and nothing moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +64,13 @@ bool isMoneyColumn(const std::string& name) {
 int decimalsOf(const std::string& text) {
     const size_t dot = text.find('.');
     return dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+}
+
+// The averages among the price columns (a cost, a mean buy price) keep the counter's three
+// decimals; every other price of a security has the security's own.
+bool isAverageColumn(const std::string& name) {
+    return name.find("cost_price") != std::string::npos || name == "av_buy_price" ||
+           name == "av_position_price";
 }
 
 // The figures of one holding (a shareholder account's code, at a seat where the deal list names
@@ -199,7 +206,10 @@ protected:
         }
         expectAssetsAreTheirHoldings(capital, held, journal, repos, funds, cash, summary, assets);
         expectTodaysSalesNotDrawn(capital, settled);
-        for (const Reply* r : lists) expectMoneyToTheFen(*r);
+        for (const Reply* r : lists) {
+            expectMoneyToTheFen(*r);
+            expectPricesInTheirDecimals(*r);
+        }
         const std::map<std::string, DayFigures> holdings = holdingFigures(held, deals);
         const std::map<std::string, DayFigures> traded = dealFigures(deals);
         expectTodaysSharesUnsold(holdings, traded);
@@ -282,6 +292,25 @@ protected:
                 EXPECT_LE(decimalsOf(r.get(name, row)), 2)
                     << r.table->getFunctionId() << " " << name << " row " << row << ": "
                     << r.get(name, row);
+            }
+        }
+    }
+
+    // A price column has one count of decimals: the security's, or three for an average; a
+    // fund's net value three.
+    void expectPricesInTheirDecimals(const Reply& r) {
+        ASSERT_TRUE(r.table);
+        for (int32_t col = 0; col < r.table->getColumnCount(); ++col) {
+            const std::string name = r.table->getColumnName(col);
+            const bool nav = name == "nav";
+            if (!endsWith(name, "_price") && !nav) continue;
+            for (int32_t row = 1; row <= r.rows(); ++row) {
+                const std::string text = r.get(name, row);
+                auto sec = server->market().findCode(r.get("stock_code", row));
+                if (text.empty() || (!sec && !nav)) continue;
+                const int expected = nav || isAverageColumn(name) ? 3 : sec->decimals;
+                EXPECT_EQ(decimalsOf(text), expected)
+                    << r.table->getFunctionId() << " " << name << " row " << row << ": " << text;
             }
         }
     }
@@ -396,8 +425,11 @@ protected:
             EXPECT_EQ(money(orders.get("business_balance", row)), day.balance);
             EXPECT_EQ(records.amount, day.amount) << "the settlement records";
             EXPECT_EQ(records.value, day.value) << "the settlement records";
-            const int64_t price = day.amount ? day.value / day.amount : 0;
-            EXPECT_EQ(orders.get("business_price", row), sim::priceText(price));
+            // Their prices averaged to the nearest thousandth, in the security's decimals.
+            const int64_t price = day.amount ? (day.value + day.amount / 2) / day.amount : 0;
+            auto sec = server->market().findCode(orders.get("stock_code", row));
+            ASSERT_TRUE(sec);
+            EXPECT_EQ(orders.get("business_price", row), sim::priceText(price, sec->decimals));
         }
     }
 

@@ -18,8 +18,8 @@ constexpr const char* kShanghai = "A123456781";
 
 class EtfCounterTest : public countertest::StockCounterSession {
 protected:
-    // Shares of the code in the Shanghai account, bought today when `today`.
-    void hold(const std::string& code, int64_t amount, bool today = false) {
+    // Shares of the code in the Shanghai account, bought today when `today`, at `cost` in all.
+    void hold(const std::string& code, int64_t amount, bool today = false, int64_t cost = 0) {
         std::lock_guard lock(server->counters().mutex());
         auto [customer, account] = server->counters().state().byFundAccount("310001001");
         sim::Position p;
@@ -28,6 +28,7 @@ protected:
         p.code = code;
         p.name = code;
         p.current = amount;
+        p.cost = cost;
         if (today) {
             p.boughtToday = amount;
             p.boughtDate = server->counters().today();
@@ -409,4 +410,85 @@ TEST_F(EtfCounterTest, SubscriptionsAreListedByKindUntilRevoked) {
     }
     Reply held = ask(403, {{"stock_code", "600000"}});
     EXPECT_EQ(held.get("enable_amount"), "100") << "the revoke released the shares";
+}
+
+// A creation's deal is at the units' value each, what the basket and the cash cost over the
+// units, in the fund's three decimals, and its money is that price times the units: the list
+// never shows a price that does not make its amount. The units come into the holding at that
+// deal; a redemption deals the same way at what the units it gives cost.
+TEST_F(EtfCounterTest, ACreationDealsAtTheUnitsValueEachAndItsMoneyIsThePriceTimesTheUnits) {
+    const int64_t cash = sim::etfByCode("510050")->cashComponent;
+    struct Case {
+        const char* what;
+        int64_t basket;  // what the basket's shares cost, thousandths
+        const char* price;
+        const char* balance;
+    };
+    const Case cases[] = {
+        {"off the thousandth", 2653670 - cash, "2.654", "2654.00"},  // 2.65367 a unit
+        {"on the thousandth", 2650000 - cash, "2.650", "2650.00"},
+        {"half a thousandth", 2653500 - cash, "2.654", "2654.00"},
+        {"just under half", 2653490 - cash, "2.653", "2653.00"},
+    };
+    const Columns order = {{"exchange_type", "1"},
+                           {"stock_account", kShanghai},
+                           {"stock_code", "510050"},
+                           {"entrust_amount", "1000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            // A fresh account: no units, basket or deals of the case before.
+            std::lock_guard lock(server->counters().mutex());
+            auto [customer, account] = server->counters().state().byFundAccount("310001001");
+            account->positions.clear();
+            account->orders.clear();
+            account->deals.clear();
+            account->extra.erase("etf_orders");
+        }
+        hold("600000", 100, false, c.basket / 3);
+        hold("601398", 200, false, c.basket - c.basket / 3);
+        Reply created = ask(7709, order);
+        ASSERT_TRUE(created.ok()) << created.get("error_info");
+        server->market().advance(21);
+        Reply deals = ask(402);
+        int32_t row = 0;
+        for (int32_t n = 1; n <= deals.rows(); ++n)
+            if (deals.get("entrust_no", n) == created.get("entrust_no")) row = n;
+        ASSERT_GT(row, 0) << "the exchange confirmed it";
+        EXPECT_EQ(deals.get("business_price", row), c.price);
+        EXPECT_EQ(deals.get("business_amount", row), "1000");
+        EXPECT_EQ(deals.get("business_balance", row), c.balance);
+        Reply day = ask(401);
+        for (int32_t n = 1; n <= day.rows(); ++n) {
+            if (day.get("entrust_no", n) != created.get("entrust_no")) continue;
+            EXPECT_EQ(day.get("business_price", n), c.price);
+            EXPECT_EQ(day.get("business_balance", n), c.balance);
+        }
+        Reply units = ask(403, {{"stock_code", "510050"}});
+        ASSERT_EQ(units.rows(), 1);
+        EXPECT_EQ(units.get("cost_price"), std::string(c.price));
+        EXPECT_EQ(units.get("sum_buy_balance"), c.balance);
+        EXPECT_EQ(units.get("real_buy_balance"), c.balance) << "the holding's buy is the deal";
+    }
+    // The last case's units, kept overnight (today's may not be redeemed), redeemed: dealt at
+    // what they cost each.
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount("310001001");
+        for (sim::Position& p : account->positions) {
+            if (p.code != "510050") continue;
+            p.boughtToday = 0;
+            p.boughtDate = 0;
+        }
+    }
+    Reply redeemed = ask(7710, order);
+    ASSERT_TRUE(redeemed.ok()) << redeemed.get("error_info");
+    server->market().advance(21);
+    Reply deals = ask(402);
+    int32_t row = 0;
+    for (int32_t n = 1; n <= deals.rows(); ++n)
+        if (deals.get("entrust_no", n) == redeemed.get("entrust_no")) row = n;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(deals.get("business_price", row), "2.653");
+    EXPECT_EQ(deals.get("business_balance", row), "2653.00");
 }

@@ -58,7 +58,7 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheBidsRateAndLeavesAnOrderHistor
     ASSERT_EQ(history.rows(), 1);
     EXPECT_EQ(history.get("entrust_no"), placed.get("entrust_no"));
     EXPECT_EQ(history.get("entrust_date"), placed.get("init_date"));
-    EXPECT_EQ(history.get("entrust_price"), sim::priceText(rate));
+    EXPECT_EQ(history.get("entrust_price"), sim::priceText(rate, 3));
     // An exchange repo is no quoted repurchase: the quoted repo's lists do not show it.
     for (int32_t quoted : {7720, 7721, 7722, 7750}) EXPECT_EQ(ask(quoted, {}).rows(), 0) << quoted;
     // An amount off the lot, and a repo that would borrow, are refused.
@@ -400,7 +400,7 @@ TEST_F(ExchangeCounterTest, AnOrderDealsAtItsCounterpartysPriceOrWaitsShortOfIt)
         for (int32_t d = 1; d <= deals.rows(); ++d) {
             if (deals.get("entrust_no", d) != no) continue;
             ++dealt;
-            EXPECT_EQ(deals.get("business_price", d), sim::priceText(c.dealtAt));
+            EXPECT_EQ(money(deals.get("business_price", d)), c.dealtAt);
         }
         EXPECT_EQ(dealt, c.dealtAt ? 1 : 0);
         if (c.dealtAt) continue;

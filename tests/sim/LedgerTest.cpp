@@ -64,7 +64,8 @@ TEST_F(LedgerTest, SharesBoughtTodayOnTheThirdBoardAreSellableTomorrow) {
     ASSERT_EQ(position.rows(), 1);
     EXPECT_EQ(position.get("current_amount"), "200");
     EXPECT_EQ(position.get("enable_amount"), "0");
-    EXPECT_EQ(position.get("av_buy_price"), "8.80");
+    // An average has three decimals, whatever the security's.
+    EXPECT_EQ(position.get("av_buy_price"), "8.800");
     Reply sold = thirdBoard("2", "200");
     EXPECT_EQ(sold.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
     EXPECT_EQ(sold.get("error_info"), "可卖数量不足(可卖0)");
@@ -368,7 +369,7 @@ TEST_F(LedgerTest, OneBusinessReadsTheSameOnEveryListThatCarriesIt) {
         }
     }
 
-    const std::string rate = sim::priceText(countertest::repoBid(*server));
+    const std::string rate = sim::priceText(countertest::repoBid(*server), 3);
     Reply repo = ask(302, {{"exchange_type", "1"},
                            {"stock_code", "204001"},
                            {"entrust_bs", "2"},
@@ -380,6 +381,7 @@ TEST_F(LedgerTest, OneBusinessReadsTheSameOnEveryListThatCarriesIt) {
     Reply deals = ask(402);
     ASSERT_EQ(orders.rows(), 1);
     ASSERT_EQ(deals.rows(), 1);
+    // The repo's price is its rate, in the repo's three decimals.
     EXPECT_EQ(orders.get("business_price"), rate);
     EXPECT_EQ(deals.get("business_price"), rate);
     const std::string today = sim::dateText(server->market().date());

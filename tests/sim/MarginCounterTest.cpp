@@ -1064,3 +1064,132 @@ TEST_F(MarginCounterTest, AnOlderStateWithoutTheCreditRecordsStillAnswers) {
     EXPECT_EQ(ask(713).rows(), 0);
     EXPECT_EQ(ask(729).rows(), 0);
 }
+
+// A short seller holds none of the shares it owes, and a financing buyer may no longer hold what
+// it bought: every debt is priced at the market's latest price all the same. After a short sale
+// and a part of it given back, directly or bought back, the lending debt (722) shows the shares
+// owed at that price, the sale's profit against it (负债金额 − 最新价 × 负债数量), and the money
+// the returned shares repaid; each list of the contract (706, 728, 28501) agrees with it.
+TEST_F(MarginCounterTest, EveryDebtIsPricedAtTheMarketsLatestPriceWhetherItsSharesAreHeldOrNot) {
+    ASSERT_TRUE(login("310001002").ok());
+    struct Case {
+        const char* what;
+        const char* code;
+        bool direct;  // given back from shares held (708), else bought back (704)
+    };
+    const Case cases[] = {{"a direct return", "600016", true},
+                          {"a buy to return", "601988", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sim::Security s = *server->market().findCode(c.code);
+        Reply sold = credit("7", "2", s, sweepSell(s), 2000);
+        ASSERT_TRUE(sold.ok()) << sold.get("error_info");
+        int64_t sale = 0;
+        Reply deals = ask(402);
+        for (int32_t row = 1; row <= deals.rows(); ++row) {
+            if (deals.get("entrust_no", row) == sold.get("entrust_no"))
+                sale += money(deals.get("business_balance", row));
+        }
+        ASSERT_EQ(ask(722, {{"stock_code", s.code}}).get("debit_amount"), "2000");
+        if (c.direct) {
+            holdEarlier("310001002", "E123456781", s, "210001", 500, 500 * quoteOf(s).latest);
+            Reply back = ask(708, {{"exchange_type", "1"},
+                                   {"stock_account", "E123456781"},
+                                   {"stock_code", s.code},
+                                   {"occur_amount", "500"}});
+            ASSERT_TRUE(back.ok()) << back.get("error_info");
+        } else {
+            Reply back = credit("7", "1", s, sweepBuy(s), 500);
+            ASSERT_TRUE(back.ok()) << back.get("error_info");
+        }
+        ASSERT_EQ(ask(403, {{"stock_code", s.code}}).rows(), 0) << "no share of it is held";
+
+        Reply debt = ask(722, {{"exchange_type", "1"}, {"stock_code", s.code}});
+        ASSERT_EQ(debt.rows(), 1);
+        const int64_t last = quoteOf(s).latest;
+        ASSERT_GT(last, 0);
+        EXPECT_EQ(debt.get("last_price"), sim::priceText(last, s.decimals));
+        EXPECT_EQ(debt.get("debit_amount"), "1500");
+        const int64_t value = sim::roundFen(last * 1500);
+        const int64_t owed = money(debt.get("debit_balance"));
+        EXPECT_EQ(money(debt.get("market_value")), value);
+        EXPECT_EQ(money(debt.get("shortsell_market_value")), value);
+        EXPECT_EQ(money(debt.get("shortsell_profit")), owed - value);
+        EXPECT_EQ(money(debt.get("income_balance")), owed - value);
+        EXPECT_EQ(debt.get("cost_price"), sim::priceText((owed + 750) / 1500, 3))
+            << "the mean price the owed shares were sold at";
+        EXPECT_EQ(debt.get("debit_return_amount"), "500");
+        const int64_t repaid = money(debt.get("debit_return_balance"));
+        EXPECT_GT(repaid, 0);
+        EXPECT_EQ(owed + repaid, sale) << "what is owed and what was repaid are the sale";
+
+        for (int32_t list : {706, 728, 28501}) {
+            SCOPED_TRACE(list);
+            Reply contracts = ask(list, {{"stock_code", s.code}});
+            ASSERT_EQ(contracts.rows(), 1);
+            EXPECT_EQ(contracts.get("repaid_amount"), "500");
+            EXPECT_EQ(money(contracts.get("repaid_balance")), repaid);
+            EXPECT_EQ(money(contracts.get("real_compact_balance")), owed);
+            EXPECT_EQ(money(contracts.get("business_balance")), sale);
+            EXPECT_EQ(money(contracts.get("shortsell_market_value")), value);
+        }
+    }
+    // Both sales together are the summary's lending debt, at the latest prices.
+    Reply summary = ask(705);
+    int64_t lent = 0;
+    for (const Case& c : cases) {
+        const sim::Security s = *server->market().findCode(c.code);
+        lent += sim::roundFen(quoteOf(s).latest * 1500);
+    }
+    EXPECT_EQ(money(summary.get("slo_market_value")), lent);
+    EXPECT_EQ(money(summary.get("shortsell_profit")), money(summary.get("shortsell_debit")) - lent);
+
+    // A financing debt whose shares have left the account.
+    const sim::Security fin = share(0);
+    Reply bought = credit("6", "1", fin, sweepBuy(fin), 100);
+    ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount("310001002");
+        std::erase_if(account->positions,
+                      [&](const sim::Position& p) { return p.code == fin.code; });
+    }
+    Reply debts = ask(721, {{"stock_code", fin.code}});
+    ASSERT_EQ(debts.rows(), 1);
+    const int64_t last = quoteOf(fin).latest;
+    EXPECT_EQ(debts.get("current_amount"), "0");
+    EXPECT_EQ(debts.get("last_price"), sim::priceText(last, fin.decimals));
+    EXPECT_EQ(money(debts.get("finance_market_value")), sim::roundFen(last * 100));
+    Reply contract = ask(720, {{"stock_code", fin.code}});
+    ASSERT_EQ(contract.rows(), 1);
+    EXPECT_EQ(contract.get("finance_market_value"), debts.get("finance_market_value"));
+}
+
+// A state kept before shares given back repaid money with them has short contracts with a
+// returned quantity and no repaid money: every list tells that money from what the sale brought
+// and what is still owed, never 0.00 beside the returned shares.
+TEST_F(MarginCounterTest, AnOlderShortContractShowsTheMoneyItsReturnedSharesRepaid) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share(1);
+    ASSERT_TRUE(credit("7", "2", s, sweepSell(s), 300).ok());
+    ASSERT_TRUE(credit("7", "1", s, sweepBuy(s), 100).ok());
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount("310001002");
+        for (auto& contract : account->extra["contracts"]) contract.erase("repaid_balance");
+    }
+    Reply debt = ask(722, {{"stock_code", s.code}});
+    ASSERT_EQ(debt.rows(), 1);
+    const int64_t repaid = money(debt.get("debit_return_balance"));
+    EXPECT_GT(repaid, 0);
+    for (int32_t list : {706, 728, 28501}) {
+        SCOPED_TRACE(list);
+        Reply contracts = ask(list);
+        ASSERT_EQ(contracts.rows(), 1);
+        EXPECT_EQ(contracts.get("repaid_amount"), "100");
+        EXPECT_EQ(money(contracts.get("repaid_balance")), repaid);
+        EXPECT_EQ(
+            money(contracts.get("repaid_balance")) + money(contracts.get("real_compact_balance")),
+            money(contracts.get("business_balance")));
+    }
+}

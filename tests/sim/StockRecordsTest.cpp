@@ -214,7 +214,7 @@ TEST_F(StockRecordsTest, AReverseRepoStandsAsAContractUntilItsMoneyComesBack) {
     EXPECT_EQ(contracts.get("stock_code"), "204001");
     EXPECT_EQ(contracts.get("entrust_amount"), "1000");
     EXPECT_EQ(money(contracts.get("entrust_balance")), lent);
-    EXPECT_EQ(contracts.get("year_rate"), sim::priceText(rate));
+    EXPECT_EQ(contracts.get("year_rate"), sim::priceText(rate, 3));
     EXPECT_EQ(contracts.get("repo_days"), "1");
     EXPECT_EQ(money(contracts.get("interest")), interest);
     EXPECT_EQ(money(contracts.get("back_balance")), lent + interest);
