@@ -252,7 +252,7 @@ public:
             arm(false);
             return 0;
         }
-        out_.error = errorFrom(error, "cannot write to " + where());
+        out_.error = failureOf(error, "cannot write to " + where());
         g_error_free(error);
         later(false, kStreamEventErrorOccurred);
         return -1;
@@ -291,9 +291,29 @@ private:
             in_.drained = !tls_;
             return Got::Nothing;
         }
-        in_.error = errorFrom(error, "cannot read from " + where());
+        in_.error = failureOf(error, "cannot read from " + where());
         g_error_free(error);
         return Got::Error;
+    }
+
+    // A read or write that failed. A server that wants a certificate the connection has not got
+    // ends the session with an alert: the read that meets the alert tells the refusal, and a write
+    // that comes first meets only the session the alert ended, which is the same refusal.
+    StreamError failureOf(const GError* error, const std::string& what) {
+        StreamError failure = errorFrom(error, what);
+        if (failure.kind == StreamErrorKind::Other && tls_ &&
+            g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_MISC) &&
+            !g_tls_connection_get_certificate(tls_) && serverAskedForCertificate())
+            failure.kind = StreamErrorKind::CertificateRefused;
+        return failure;
+    }
+
+    bool serverAskedForCertificate() const {
+        GList* authorities =
+            g_tls_client_connection_get_accepted_cas(G_TLS_CLIENT_CONNECTION(tls_));
+        const bool asked = authorities != nullptr;
+        g_list_free_full(authorities, reinterpret_cast<GDestroyNotify>(g_byte_array_unref));
+        return asked;
     }
 
     // Whether the server has spoken before the client said anything. The input is readable also
