@@ -27,6 +27,7 @@
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/futurescodes.h"
+#include "sim/handlers/prices.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -443,7 +444,7 @@ Answer bill(CounterService& s, const Request& r, Caller& c) {
             "  " + storedText(p, "code") + " " +
             (long_ ? "<font color=\"#c00000\">买</font>" : "<font color=\"#008000\">卖</font>") +
             " " + std::to_string(storedNumber(p, "amount")) + "手 均价 " +
-            priceText(storedNumber(p, "cost") / storedNumber(p, "amount")));
+            averagePriceText(storedNumber(p, "cost"), storedNumber(p, "amount")));
     }
     lines.push_back(kBillNotice);
     std::vector<CounterRow> rows;
@@ -480,7 +481,7 @@ CounterRow contractRow(const Security& sec) {
             {"amount_per_hand", std::to_string(sec.multiplier)},
             {"contract_name", sec.name},
             {"exchange_name", futuresExchangeName(exchange)},
-            {"futu_price_step", priceText(sec.tick)},
+            {"futu_price_step", securityPriceText(sec, sec.tick)},
             {"price_unit", "1"},
             {"stop_flag", "0"}};
 }
@@ -528,9 +529,9 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
     }
     const Quote& q = sec->quote;
     if ((q.limitUp > 0 && *price > q.limitUp) || (q.limitDown > 0 && *price < q.limitDown)) {
-        return s.refuse(
-            r, kCounterBadPrice,
-            "委托价格超出涨跌停板(" + priceText(q.limitDown) + "-" + priceText(q.limitUp) + ")");
+        return s.refuse(r, kCounterBadPrice,
+                        "委托价格超出涨跌停板(" + securityPriceText(*sec, q.limitDown) + "-" +
+                            securityPriceText(*sec, q.limitUp) + ")");
     }
     auto amount = parseQuantity(field(r, "entrust_amount"));
     if (!amount || *amount <= 0 || *amount > 10000) {
@@ -634,7 +635,7 @@ std::string hedgeName(const std::string& hedge) {
 
 // A list's row, and with no record the columns it answers: a list of any length, none
 // included, answers the same columns.
-CounterRow orderRow(const Order& o, bool history) {
+CounterRow orderRow(CounterService& s, const Order& o, bool history) {
     CounterRow row = {{"entrust_no", std::to_string(o.entrustNo)},
                       {"init_date", dateText(o.date)},
                       {"entrust_time", timeText(o.time)},
@@ -646,7 +647,7 @@ CounterRow orderRow(const Order& o, bool history) {
                       {"futures_direction", o.prop},
                       {"direction_name", directionName(o.prop)},
                       {"hedge_name", hedgeName(o.seat)},
-                      {"entrust_price", priceText(o.price)},
+                      {"entrust_price", securityPriceText(s, o.code, o.price)},
                       {"entrust_amount", std::to_string(o.amount)},
                       {"business_amount", std::to_string(o.filled)},
                       {"withdraw_amount", std::to_string(o.cancelled)},
@@ -656,7 +657,7 @@ CounterRow orderRow(const Order& o, bool history) {
     return history ? dateFirst(std::move(row), "init_date") : row;
 }
 
-CounterRow dealRow(const Deal& d, bool history) {
+CounterRow dealRow(CounterService& s, const Deal& d, bool history) {
     CounterRow row = {{"serial_no", std::to_string(d.dealNo)},
                       {"entrust_no", std::to_string(d.entrustNo)},
                       {"date", dateText(d.date)},
@@ -664,7 +665,7 @@ CounterRow dealRow(const Deal& d, bool history) {
                       {"contract_code", d.code},
                       {"contract_name", d.name},
                       {"bs_name", bsName(d.bs)},
-                      {"business_price", priceText(d.price)},
+                      {"business_price", securityPriceText(s, d.code, d.price)},
                       {"business_amount", std::to_string(d.amount)},
                       {"position_str", std::to_string(d.dealNo)}};
     return history ? dateFirst(std::move(row), "date") : row;
@@ -675,9 +676,9 @@ Answer futuresOrders(CounterService& s, const Request& r, Caller& c, bool histor
     std::vector<CounterRow> rows;
     for (const Order& o : c.account->orders) {
         if (history ? !dateInRange(r, o.date) : o.date != s.today()) continue;
-        rows.push_back(orderRow(o, history));
+        rows.push_back(orderRow(s, o, history));
     }
-    return s.rows(r, rows, counterColumnsOf(orderRow(Order{}, history)));
+    return s.rows(r, rows, counterColumnsOf(orderRow(s, Order{}, history)));
 }
 
 // Today's deals (1506) or those of a date range (1507).
@@ -685,9 +686,9 @@ Answer futuresDeals(CounterService& s, const Request& r, Caller& c, bool history
     std::vector<CounterRow> rows;
     for (const Deal& d : c.account->deals) {
         if (history ? !dateInRange(r, d.date) : d.date != s.today()) continue;
-        rows.push_back(dealRow(d, history));
+        rows.push_back(dealRow(s, d, history));
     }
-    return s.rows(r, rows, counterColumnsOf(dealRow(Deal{}, history)));
+    return s.rows(r, rows, counterColumnsOf(dealRow(s, Deal{}, history)));
 }
 
 CounterRow holdingRow(CounterService& s, const FundAccount& a, const json& p) {
@@ -705,9 +706,10 @@ CounterRow holdingRow(CounterService& s, const FundAccount& a, const json& p) {
             {"entrust_bs", side},
             {"hold_direction", side == "1" ? "多头" : "空头"},
             {"exchange_name", futuresExchangeName(storedText(p, "exchange"))},
-            {"futu_average_price", priceText(amount > 0 ? storedNumber(p, "cost") / amount : 0)},
+            {"futu_average_price", averagePriceText(storedNumber(p, "cost"), amount)},
             {"futu_exch_type", storedText(p, "exchange")},
-            {"futu_last_price", priceText(sec ? sec->quote.latest : 0)},
+            {"futu_last_price",
+             securityPriceText(s, storedText(p, "code"), sec ? sec->quote.latest : 0)},
             {"hedge_type", storedText(p, "hedge")},
             {"hedge_name", hedgeName(storedText(p, "hedge"))},
             {"hold_profit", profit},
