@@ -193,7 +193,7 @@ protected:
         for (const Reply* r : {&capital, &held, &orders, &deals, &settled, &journal})
             ASSERT_TRUE(r->ok()) << r->get("error_info");
         std::vector<const Reply*> lists = {&capital, &held, &orders, &deals, &settled, &journal};
-        Reply repos, funds, cash, summary, assets;
+        Reply repos, funds, cash, summary, assets, shortDebts, shortContracts;
         if (stockCounter()) {
             repos = ask(408);
             funds = ask(7411);
@@ -202,7 +202,10 @@ protected:
         } else {
             summary = ask(705);
             assets = ask(28325);
-            lists.insert(lists.end(), {&summary, &assets});
+            shortDebts = ask(722);
+            shortContracts = ask(706);
+            lists.insert(lists.end(), {&summary, &assets, &shortDebts, &shortContracts});
+            expectShortDebtsAtTheLatestPrice(shortDebts, shortContracts);
         }
         expectAssetsAreTheirHoldings(capital, held, journal, repos, funds, cash, summary, assets);
         expectTodaysSalesNotDrawn(capital, settled);
@@ -266,6 +269,29 @@ protected:
         }
         ASSERT_GT(journal.rows(), 0);
         EXPECT_EQ(journal.get("post_balance", journal.rows()), capital.get("current_balance"));
+    }
+
+    // A short sale's debt stands at the latest price of the shares owed, which the seller does
+    // not hold: its profit is what they were sold for less what buying them back costs now; what
+    // was given back repaid money.
+    void expectShortDebtsAtTheLatestPrice(const Reply& debts, const Reply& contracts) {
+        for (int32_t row = 1; row <= debts.rows(); ++row) {
+            SCOPED_TRACE(debts.get("stock_code", row));
+            const int64_t last = money(debts.get("last_price", row));
+            const int64_t value = sim::roundFen(last * std::stoll(debts.get("debit_amount", row)));
+            EXPECT_GT(last, 0);
+            EXPECT_EQ(money(debts.get("market_value", row)), value);
+            EXPECT_EQ(money(debts.get("shortsell_market_value", row)), value);
+            EXPECT_EQ(money(debts.get("shortsell_profit", row)),
+                      money(debts.get("debit_balance", row)) - value);
+        }
+        for (const Reply* list : {&debts, &contracts}) {
+            for (int32_t row = 1; row <= list->rows(); ++row) {
+                if (std::stoll(list->get("repaid_amount", row)) == 0) continue;
+                EXPECT_GT(money(list->get("repaid_balance", row)), 0)
+                    << list->table->getFunctionId() << " " << list->get("stock_code", row);
+            }
+        }
     }
 
     // The money today's deals brought in may buy at once but leaves the account from the next
@@ -583,8 +609,122 @@ TEST_F(DayOfBusinessTest, EveryBusinessOfTheMarginCounterKeepsTheBooks) {
                             {"pay_type", "0"},
                             {"occur_balance", sim::moneyText(debt / 2)}};
          }},
+        {"a short sale left owing", 704,
+         [&](Earlier) { return credit("7", "2", "600016", sweepSell("600016"), "500"); }, "已成",
+         -1, 0, true},
+        {"part of it bought back", 704,
+         [&](Earlier) { return credit("7", "1", "600016", sweepBuy("600016"), "200"); }, "已成", -1,
+         0, true},
     };
     runDay(day);
+}
+
+// Every way an order meets the market, at its counterparty's price, through it and short of it:
+// one that meets its counterparty deals at once at the counterparty's price, never its own; one
+// that does not waits on today's orders with no deal. A listed fund's purchase has no book: it is
+// bought with money at the fund's net value, whatever price comes with it.
+TEST_F(DayOfBusinessTest, EveryOrderPathDealsAtItsCounterpartysPriceOrWaitsShortOfIt) {
+    struct Path {
+        const char* what;
+        int32_t counter;
+        int32_t functionId;
+        std::function<Columns()> columns;
+        const char* status;
+        std::function<int64_t()> dealtAt;  // none: no deal
+    };
+    auto quote = [&](const char* code) { return server->market().findCode(code)->quote; };
+    auto limit = [](const char* exchange, const char* code, const char* bs, const char* prop,
+                    int64_t price, const char* amount) {
+        return Columns{{"exchange_type", exchange},
+                       {"stock_code", code},
+                       {"entrust_bs", bs},
+                       {"entrust_prop", prop},
+                       {"entrust_price", sim::priceText(price)},
+                       {"entrust_amount", amount}};
+    };
+    auto credit = [](const char* type, const char* code, int64_t price) {
+        return Columns{{"exchange_type", "1"},    {"stock_account", ""},
+                       {"stock_code", code},      {"entrust_price", sim::priceText(price)},
+                       {"entrust_amount", "100"}, {"entrust_bs", "1"},
+                       {"entrust_prop", "0"},     {"entrust_type", type}};
+    };
+    const sim::IntentionQuote& offer = sim::seededIntentions()[2];
+    const int32_t stock = sim::kStockCounter;
+    const int32_t margin = sim::kMarginCounter;
+    const int64_t tick = 10;
+    const std::vector<Path> paths = {
+        {"a stock buy at the ask", stock, 302,
+         [&] { return limit("1", "600000", "1", "0", quote("600000").asks[0].price, "100"); },
+         "已成", [&] { return int64_t{quote("600000").asks[0].price}; }},
+        {"a stock buy over the ask", stock, 302,
+         [&] {
+             return limit("1", "600004", "1", "0", quote("600004").asks[0].price + tick, "100");
+         },
+         "已成", [&] { return int64_t{quote("600004").asks[0].price}; }},
+        {"a stock buy under the ask", stock, 302,
+         [&] { return limit("1", "600009", "1", "0", quote("600009").bids[0].price, "100"); },
+         "已报", nullptr},
+        {"a reverse repo at the bid", stock, 302,
+         [&] { return limit("1", "204001", "2", "4", countertest::repoBid(*server), "10"); },
+         "已成", [&] { return countertest::repoBid(*server); }},
+        {"a reverse repo under the bid", stock, 302,
+         [&] { return limit("1", "204001", "2", "4", countertest::repoBid(*server) - 100, "10"); },
+         "已成", [&] { return countertest::repoBid(*server); }},
+        {"a reverse repo over the bid", stock, 302,
+         [&] { return limit("1", "204001", "2", "4", countertest::repoBid(*server) + 100, "10"); },
+         "已报", nullptr},
+        {"a listed fund's purchase", stock, 302,
+         [&] { return limit("2", "161005", "1", "L", 1, "1000"); }, "已成",
+         [&] { return sim::fundNav(*server->market().findCode("161005")); }},
+        {"a third-board buy at the quote", stock, 332,
+         [&] { return limit("9", offer.code.c_str(), "1", "b", offer.price, "100"); }, "已成",
+         [&] { return offer.price; }},
+        {"a third-board buy over the quote", stock, 332,
+         [&] { return limit("9", offer.code.c_str(), "1", "b", offer.price + 100, "100"); }, "已成",
+         [&] { return offer.price; }},
+        {"a third-board buy under the quote", stock, 332,
+         [&] { return limit("9", offer.code.c_str(), "1", "b", offer.price - 100, "100"); }, "已报",
+         nullptr},
+        {"a financing buy at the ask", margin, 704,
+         [&] { return credit("6", "600000", quote("600000").asks[0].price); }, "已成",
+         [&] { return int64_t{quote("600000").asks[0].price}; }},
+        {"a financing buy over the ask", margin, 704,
+         [&] { return credit("6", "601398", quote("601398").asks[0].price + tick); }, "已成",
+         [&] { return int64_t{quote("601398").asks[0].price}; }},
+        {"a financing buy under the ask", margin, 704,
+         [&] { return credit("6", "600000", quote("600000").bids[0].price); }, "已报", nullptr},
+    };
+    int32_t loggedIn = 0;
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.what);
+        if (p.counter != loggedIn) {
+            ASSERT_NO_FATAL_FAILURE(
+                logIn(p.counter, p.counter == stock ? "310001001" : "310001002"));
+            loggedIn = p.counter;
+        }
+        // The price it should deal at, taken before it takes any of the book.
+        const int64_t expected = p.dealtAt ? p.dealtAt() : 0;
+        Reply placed = ask(p.functionId, p.columns());
+        ASSERT_TRUE(placed.ok()) << placed.get("error_info");
+        const std::string no = placed.get("entrust_no");
+        Reply orders = ask(401);
+        int32_t row = 0;
+        for (int32_t n = 1; n <= orders.rows(); ++n)
+            if (orders.get("entrust_no", n) == no) row = n;
+        ASSERT_GT(row, 0) << "on today's orders";
+        EXPECT_EQ(orders.get("status_name", row), p.status);
+        Reply deals = ask(402);
+        std::vector<int64_t> prices;
+        for (int32_t n = 1; n <= deals.rows(); ++n)
+            if (deals.get("entrust_no", n) == no)
+                prices.push_back(money(deals.get("business_price", n)));
+        if (!p.dealtAt) {
+            EXPECT_TRUE(prices.empty());
+            continue;
+        }
+        ASSERT_FALSE(prices.empty());
+        for (int64_t price : prices) EXPECT_EQ(price, expected);
+    }
 }
 
 }  // namespace
