@@ -16,6 +16,7 @@
 
 #include "CounterClient.h"
 #include "sim/fixture/FundCatalogue.h"
+#include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/ThirdBoard.h"
 #include "sim/handlers/counter.h"
@@ -209,6 +210,7 @@ protected:
         }
         expectAssetsAreTheirHoldings(capital, held, journal, repos, funds, cash, summary, assets);
         expectTodaysSalesNotDrawn(capital, settled);
+        for (const Reply* r : {&deals, &settled}) expectDealsAtTheirShownPrice(*r);
         for (const Reply* r : lists) {
             expectMoneyToTheFen(*r);
             expectPricesInTheirDecimals(*r);
@@ -324,6 +326,23 @@ protected:
 
     // A price column has one count of decimals: the security's, or three for an average; a
     // fund's net value three.
+    // A deal's money is its price as shown times its quantity, to the fen; a reverse repo's,
+    // priced at its rate, is the money it lent.
+    void expectDealsAtTheirShownPrice(const Reply& r) {
+        for (int32_t row = 1; row <= r.rows(); ++row) {
+            const int64_t amount = std::stoll(r.get("business_amount", row));
+            const int64_t balance = money(r.get("business_balance", row));
+            const std::string code = r.get("stock_code", row);
+            SCOPED_TRACE(code);
+            if (sim::isRepoCode(r.get("exchange_type", row), code)) {
+                EXPECT_EQ(balance, amount * sim::kRepoUnitValue);
+                continue;
+            }
+            EXPECT_EQ(balance, sim::roundFen(money(r.get("business_price", row)) * amount))
+                << r.table->getFunctionId() << " row " << row;
+        }
+    }
+
     void expectPricesInTheirDecimals(const Reply& r) {
         ASSERT_TRUE(r.table);
         for (int32_t col = 0; col < r.table->getColumnCount(); ++col) {
