@@ -316,22 +316,16 @@ std::optional<Answer> placeBoardOrder(CounterService& s, const Request& r, FundA
                                       const std::string& bs, const std::string& prop, int64_t price,
                                       int64_t amount, Order** placed) {
     Position* p = a.position(holder.stockAccount, sec.code);
-    Order o = s.newOrder(holder, sec.code, sec.name, sec.codeType, bs, s.today(), s.nowTime());
-    o.prop = prop;
-    o.price = price;
-    o.amount = amount;
+    const int64_t freeze = bs == "1" ? ceilFen(price * amount) : 0;
     if (bs == "1") {
         if (amount % kThirdBoardLot != 0) {
             return s.refuse(r, kCounterBadAmount,
                             "买入数量必须是" + std::to_string(kThirdBoardLot) + "的整数倍");
         }
-        const int64_t freeze = ceilFen(price * amount);
         if (freeze > a.enableBalance()) {
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
-        o.frozenBalance = freeze;
-        a.frozenBalance += freeze;
     } else {
         const int64_t enable = p ? p->enable(s.today()) : 0;
         if (amount > enable) {
@@ -343,6 +337,16 @@ std::optional<Answer> placeBoardOrder(CounterService& s, const Request& r, FundA
                 r, kCounterBadAmount,
                 "卖出数量必须是" + std::to_string(kThirdBoardLot) + "的整数倍，零股须一次卖出");
         }
+    }
+    // Numbered only once it is taken.
+    Order o = s.newOrder(holder, sec.code, sec.name, sec.codeType, bs, s.today(), s.nowTime());
+    o.prop = prop;
+    o.price = price;
+    o.amount = amount;
+    if (bs == "1") {
+        o.frozenBalance = freeze;
+        a.frozenBalance += freeze;
+    } else {
         p->frozen += amount;
         o.frozenAmount = amount;
         o.frozenAtSeats.push_back({p->seat, amount});

@@ -412,6 +412,22 @@ TEST_F(ExchangeCounterTest, AnOrderDealsAtItsCounterpartysPriceOrWaitsShortOfIt)
         EXPECT_EQ(enableBalance(), enable);
     }
     EXPECT_EQ(ask(408).rows(), 2) << "only the repos that dealt stand as contracts";
+
+    // A refused order takes no entrust number: the next one follows the last taken.
+    auto boardBuy = [&](const char* amount) {
+        return ask(332, {{"exchange_type", "9"},
+                         {"stock_code", quote.code},
+                         {"entrust_bs", "1"},
+                         {"entrust_prop", "b"},
+                         {"entrust_price", sim::priceText(quote.price)},
+                         {"entrust_amount", amount}});
+    };
+    Reply taken = boardBuy("100");
+    ASSERT_TRUE(taken.ok()) << taken.get("error_info");
+    EXPECT_EQ(boardBuy("150").errorNo(), std::to_string(sim::kCounterBadAmount));
+    Reply next = boardBuy("100");
+    ASSERT_TRUE(next.ok()) << next.get("error_info");
+    EXPECT_EQ(std::stoll(next.get("entrust_no")), std::stoll(taken.get("entrust_no")) + 1);
 }
 
 }  // namespace
