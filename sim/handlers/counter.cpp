@@ -193,6 +193,13 @@ SharesOut removeShares(Position& p, int64_t amount, uint32_t today, std::optiona
     return out;
 }
 
+void releaseHeldMoney(FundAccount& a, Order& o, int64_t amount, int64_t held) {
+    const int64_t release =
+        o.remaining() == amount ? o.frozenBalance : std::min(held, o.frozenBalance);
+    o.frozenBalance -= release;
+    a.frozenBalance -= release;
+}
+
 void addMovedShares(Position& p, int64_t amount, const SharesOut& moved, uint32_t today,
                     bool bought) {
     const int64_t locked = std::clamp<int64_t>(moved.locked, 0, amount);
@@ -1279,10 +1286,7 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
                                     o.codeType);
     // The money held at the order's price for these shares goes; what it cost leaves the
     // balance.
-    int64_t release = ceilFen(o.price * amount);
-    if (o.remaining() == amount || release > o.frozenBalance) release = o.frozenBalance;
-    o.frozenBalance -= release;
-    account.frozenBalance -= release;
+    releaseHeldMoney(account, o, amount, ceilFen(o.price * amount));
     moveMoney(account, -balance, "证券买入", o.code, o.name);
     if (p) addShares(*p, amount, balance, date, true);
     o.filled += amount;

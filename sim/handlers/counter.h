@@ -185,6 +185,9 @@ int64_t securitiesWorth(CounterService& s, const FundAccount& a);
 // these, so that its cost (to the fen), its buy and sell sums and what may be sold today (by the
 // rule of HeldShares) stay one account.
 
+// The money an order holds for `amount` of what it has left (`held`, at most what it holds) goes
+// back to the account's use as that part deals; its last part takes all it holds.
+void releaseHeldMoney(FundAccount& a, Order& o, int64_t amount, int64_t held);
 // Shares coming in at `cost` (rounded to the fen): `lockedOn` is the trading day they may not be
 // sold on (bought today), 0 for shares free at once; `bought` counts them in the buy sums.
 void addShares(Position& p, int64_t amount, int64_t cost, uint32_t lockedOn, bool bought);

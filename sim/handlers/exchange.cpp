@@ -83,10 +83,7 @@ bool isRepoLending(const Order& o) {
 bool fillReverseRepo(CounterService& s, FundAccount& a, Order& o, int64_t rate, int64_t amount) {
     if (amount <= 0 || amount > o.remaining()) return false;
     const int64_t lent = amount * kRepoUnitValue;
-    const int64_t release =
-        o.remaining() == amount ? o.frozenBalance : std::min(lent, o.frozenBalance);
-    o.frozenBalance -= release;
-    a.frozenBalance -= release;
+    releaseHeldMoney(a, o, amount, lent);
     // The money lent is no security held: it stands in the repo contracts until it comes back.
     s.moveMoney(a, -lent, "国债逆回购", o.code, o.name);
     o.filled += amount;
@@ -362,11 +359,7 @@ void dealOnBoard(CounterService& s, FundAccount& a, const ShareholderAccount& ho
                  const Security& sec, Order& o, int64_t price, int64_t amount) {
     const int64_t balance = roundFen(price * amount);
     if (o.bs == "1") {
-        const int64_t release = o.remaining() == amount
-                                    ? o.frozenBalance
-                                    : std::min(o.frozenBalance, ceilFen(o.price * amount));
-        o.frozenBalance -= release;
-        a.frozenBalance -= release;
+        releaseHeldMoney(a, o, amount, ceilFen(o.price * amount));
         s.moveMoney(a, -balance, "转让买入", sec.code, sec.name);
         addShares(positionFor(a, holder, sec), amount, balance, s.today(), true);
     } else {
