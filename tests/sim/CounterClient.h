@@ -51,6 +51,12 @@ struct Reply {
         table->locateRow(row);
         return table->getString(column);
     }
+    // The last row whose column holds the value; 0 when none does.
+    int32_t rowWith(const std::string& column, const std::string& value) const {
+        for (int32_t row = rows(); row >= 1; --row)
+            if (get(column, row) == value) return row;
+        return 0;
+    }
     std::string errorNo() const { return get("error_no"); }
     bool ok() const {
         return answered && returnCode == 0 && envelopeError == 0 &&

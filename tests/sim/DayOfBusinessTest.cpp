@@ -459,9 +459,7 @@ protected:
         };
         for (const auto& [entrustNo, status] : statusOf) {
             SCOPED_TRACE(entrustNo);
-            int32_t row = 0;
-            for (int32_t n = 1; n <= orders.rows(); ++n)
-                if (orders.get("entrust_no", n) == entrustNo) row = n;
+            const int32_t row = orders.rowWith("entrust_no", entrustNo);
             ASSERT_GT(row, 0) << "not on today's orders";
             EXPECT_EQ(orders.get("status_name", row), status);
             const Dealt day = dealtOf(deals, entrustNo);
@@ -727,9 +725,7 @@ TEST_F(DayOfBusinessTest, EveryOrderPathDealsAtItsCounterpartysPriceOrWaitsShort
         ASSERT_TRUE(placed.ok()) << placed.get("error_info");
         const std::string no = placed.get("entrust_no");
         Reply orders = ask(401);
-        int32_t row = 0;
-        for (int32_t n = 1; n <= orders.rows(); ++n)
-            if (orders.get("entrust_no", n) == no) row = n;
+        const int32_t row = orders.rowWith("entrust_no", no);
         ASSERT_GT(row, 0) << "on today's orders";
         EXPECT_EQ(orders.get("status_name", row), p.status);
         Reply deals = ask(402);

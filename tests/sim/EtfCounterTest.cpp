@@ -451,9 +451,7 @@ TEST_F(EtfCounterTest, ACreationDealsAtTheUnitsValueEachAndItsMoneyIsThePriceTim
         ASSERT_TRUE(created.ok()) << created.get("error_info");
         server->market().advance(21);
         Reply deals = ask(402);
-        int32_t row = 0;
-        for (int32_t n = 1; n <= deals.rows(); ++n)
-            if (deals.get("entrust_no", n) == created.get("entrust_no")) row = n;
+        const int32_t row = deals.rowWith("entrust_no", created.get("entrust_no"));
         ASSERT_GT(row, 0) << "the exchange confirmed it";
         EXPECT_EQ(deals.get("business_price", row), c.price);
         EXPECT_EQ(deals.get("business_amount", row), "1000");
@@ -485,9 +483,7 @@ TEST_F(EtfCounterTest, ACreationDealsAtTheUnitsValueEachAndItsMoneyIsThePriceTim
     ASSERT_TRUE(redeemed.ok()) << redeemed.get("error_info");
     server->market().advance(21);
     Reply deals = ask(402);
-    int32_t row = 0;
-    for (int32_t n = 1; n <= deals.rows(); ++n)
-        if (deals.get("entrust_no", n) == redeemed.get("entrust_no")) row = n;
+    const int32_t row = deals.rowWith("entrust_no", redeemed.get("entrust_no"));
     ASSERT_GT(row, 0);
     EXPECT_EQ(deals.get("business_price", row), "2.653");
     EXPECT_EQ(deals.get("business_balance", row), "2653.00");

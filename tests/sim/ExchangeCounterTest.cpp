@@ -391,9 +391,8 @@ TEST_F(ExchangeCounterTest, AnOrderDealsAtItsCounterpartysPriceOrWaitsShortOfIt)
         ASSERT_TRUE(placed.ok()) << placed.get("error_info");
         const std::string no = placed.get("entrust_no");
         Reply orders = ask(401);
-        int32_t row = 1;
-        while (row <= orders.rows() && orders.get("entrust_no", row) != no) ++row;
-        ASSERT_LE(row, orders.rows());
+        const int32_t row = orders.rowWith("entrust_no", no);
+        ASSERT_GT(row, 0);
         EXPECT_EQ(orders.get("status_name", row), c.status);
         Reply deals = ask(402);
         int32_t dealt = 0;

@@ -708,10 +708,8 @@ TEST_F(FuturesCounterTest, AnOrderDealsAtTheBooksPriceOrRestsShortOfIt) {
         Reply placed = order(k.bs, k.direction, limit, 1);
         ASSERT_TRUE(placed.ok()) << placed.get("error_info");
         Reply orders = ask(1504);
-        int32_t row = 1;
-        while (row <= orders.rows() && orders.get("entrust_no", row) != placed.get("entrust_no"))
-            ++row;
-        ASSERT_LE(row, orders.rows());
+        const int32_t row = orders.rowWith("entrust_no", placed.get("entrust_no"));
+        ASSERT_GT(row, 0);
         Reply deals = ask(1506);
         std::vector<int64_t> dealtAt;
         for (int32_t d = 1; d <= deals.rows(); ++d) {
