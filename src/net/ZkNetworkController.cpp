@@ -301,17 +301,12 @@ void ZkNetworkController::terminateSSL() {
 
 bool ZkNetworkController::routeLocal(const ZkNetEvent& event,
                                      std::shared_ptr<ZkNetworkManager>* manager) const {
-    switch (event.getSubSystemNo()) {
-        case 103:
-        case 111:
-        case 112:
-        case 114:
-            *manager = managerSSL_;
-            return SSLConnected_;
-        default:
-            *manager = managerTCP_;
-            return TCPConnected_;
+    if (isCarriedOverTls(event.getSubSystemNo())) {
+        *manager = managerSSL_;
+        return SSLConnected_;
     }
+    *manager = managerTCP_;
+    return TCPConnected_;
 }
 
 bool ZkNetworkController::postWithListener(const std::shared_ptr<ZkNetworkManager>& manager,
@@ -626,8 +621,22 @@ bool ZkNetworkController::isTradeFunctionId(const ZkNetEvent& event) {
                               event.getFunctionId());
 }
 
+namespace {
+
+// The trade counters: the stock (103), futures (111) and credit (112) counters.
+constexpr int32_t kTradeCounters[] = {103, 111, 112};
+// Carried over the TLS connection beside the counters, but no counter of a session.
+constexpr int32_t kTlsOnlySubSystem = 114;
+
+}  // namespace
+
 bool ZkNetworkController::isTradeSystemNo(int32_t subSystemNo) {
-    return subSystemNo == 111 || subSystemNo == 112 || subSystemNo == 103;
+    return std::find(std::begin(kTradeCounters), std::end(kTradeCounters), subSystemNo) !=
+           std::end(kTradeCounters);
+}
+
+bool ZkNetworkController::isCarriedOverTls(int32_t subSystemNo) {
+    return isTradeSystemNo(subSystemNo) || subSystemNo == kTlsOnlySubSystem;
 }
 
 bool ZkNetworkController::isTradeSystemNo(const ZkNetEvent& event) {

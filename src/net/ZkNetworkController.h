@@ -161,7 +161,10 @@ public:
 
     static bool isTradeFunctionId(const ZkNetEvent& event);
     static bool isTradeSystemNo(const ZkNetEvent& event);
+    // The trade counters, whose answers speak for the trade session: the one list of them.
     static bool isTradeSystemNo(int32_t subSystemNo);
+    // Whether a sub-system's requests go over the TLS connection: the counters and 114.
+    static bool isCarriedOverTls(int32_t subSystemNo);
     // For trade sub-systems: stamps token and mark id, and enters the listener's kind.
     static void theTradeRequestMethod_Delegate(const std::shared_ptr<ZkNetEvent>& event,
                                                const std::shared_ptr<ZkNetworkListener>& listener);

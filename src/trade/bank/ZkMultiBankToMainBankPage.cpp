@@ -275,7 +275,7 @@ void ZkMultiBankToMainBankPage::sendNext() {
     packet->setFundAccountD(out_.mainAccount);
     zkorder::OrderDesk::Order how;
     how.title = titleOf(out_);
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialOrder;
     std::weak_ptr<ZkMultiBankToMainBankPage> weak =
         std::static_pointer_cast<ZkMultiBankToMainBankPage>(shared_from_this());
     how.ended = [weak](const zkorder::Outcome& outcome) {

@@ -277,7 +277,7 @@ void ZkMultiBankTransferPage::requestBankMultiAccountTransfer() {
     zkorder::OrderDesk::Order how;
     how.title = "资金划转 " + textOf(from, "fundAccount") + " 至 " + textOf(to, "fundAccount") +
                 " " + amount;
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialOrder;
     std::weak_ptr<ZkMultiBankTransferPage> weak =
         std::static_pointer_cast<ZkMultiBankTransferPage>(shared_from_this());
     how.ended = [weak](const zkorder::Outcome& outcome) {

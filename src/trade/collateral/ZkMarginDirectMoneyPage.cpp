@@ -306,7 +306,7 @@ void ZkMarginDirectMoneyPage::requestDirectPayMoney() {
     event->setSenderId(kSenderRepay);
     zkorder::OrderDesk::Order how;
     how.title = "现金还款 " + repayment.amount + "元";
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialOrder;
     how.ended = [this](const zkorder::Outcome& outcome) { repaymentEnded(outcome); };
     _confirmButton->setEnabled(false);
     if (!desk_.send(event, std::move(how))) _confirmButton->setEnabled(true);

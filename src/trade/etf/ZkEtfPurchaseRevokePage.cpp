@@ -116,43 +116,10 @@ void ZkEtfPurchaseRevokePage::sendCancel(const std::shared_ptr<ZkNetEvent>& canc
     zkorder::OrderDesk::Order how;
     how.title = "撤单 " + zketf::columnOf(row, "stock_code") +
                 " 委托编号:" + zketf::columnOf(row, "entrust_no");
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->cancelEnded(outcome);
+    how.askAgain = [weak] {
+        if (auto page = weak.lock()) page->refreshTableDate();
     };
     desk_.send(cancel, std::move(how));
-}
-
-void ZkEtfPurchaseRevokePage::cancelEnded(const zkorder::Outcome& outcome) {
-    if (auto root = ZkViewController::sharedManager()) root->dismissBlockView();
-    // A refused cancel changed nothing: only the list is asked again.
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted: {
-            auto alert =
-                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                    "提示",
-                    outcome.entrustNo.empty() ? "撤单请求已提交"
-                                              : "撤单已提交，委托编号:" + outcome.entrustNo,
-                    {}, "确定", {});
-            alert->show();
-            break;
-        }
-        case zkorder::End::Refused:
-            // The list is asked again: the refusal may come of a record that changed meanwhile.
-            ZkConfigration::MessageBox(outcome.info);
-            break;
-        case zkorder::End::Unknown:
-            // The counter may have cancelled it: the list is asked again to show what stands.
-            zkorder::showOutcomeUnknown();
-            break;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox("撤单未能发出，请检查网络连接");
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
-    refreshTableDate();
 }
 
 void ZkEtfPurchaseRevokePage::componentDidDisappear() {

@@ -54,11 +54,10 @@ public:
 
 private:
     void sendCancel(const std::shared_ptr<ZkNetEvent>& cancel, const ZkTableRowColumns& row);
-    void cancelEnded(const zkorder::Outcome& outcome);
 
     int32_t type_ = 0;
     ZkTableRowColumns chosen_;
     std::shared_ptr<pf::AlertViewDelegate> alertRelay_;
     // The cancel out: one at a time, every end told once.
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{zkorder::kRevoke};
 };

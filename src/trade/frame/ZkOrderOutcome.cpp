@@ -48,7 +48,7 @@ void showOutcomeUnknown(const std::string& title) {
         ->show();
 }
 
-Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const std::string& numberColumn) {
+Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const Business& business) {
     Outcome outcome;
     outcome.answer = answer;
     if (!answer) return outcome;
@@ -59,7 +59,7 @@ Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const std::string& 
     }
     if (answer->getErrorNO() == ZkNetworkController::kErrorSessionInvalid) {
         outcome.end = End::SessionEnded;
-        outcome.info = kTextSessionEnded;
+        outcome.info = business.texts.sessionEnded;
         return outcome;
     }
     if (outcomeUnknown(*answer)) return outcome;
@@ -69,11 +69,11 @@ Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const std::string& 
     if (body.isFailure()) {
         outcome.end = End::Refused;
         outcome.info = body.getErrorInfo();
-        if (outcome.info.empty()) outcome.info = kTextRefused;
+        if (outcome.info.empty()) outcome.info = business.texts.refused;
         return outcome;
     }
     outcome.end = End::Accepted;
-    outcome.entrustNo = body.getText(numberColumn).value_or("");
+    outcome.entrustNo = body.getText(business.numberColumn).value_or("");
     return outcome;
 }
 
@@ -89,14 +89,14 @@ void tell(const Outcome& outcome, const std::string& title, const Texts& texts) 
             break;
         case End::Refused:
             ZkConfigration::MessageBox(
-                led(title, outcome.info.empty() ? std::string(kTextRefused) : outcome.info));
+                led(title, outcome.info.empty() ? std::string(texts.refused) : outcome.info));
             break;
         case End::NotSent:
             ZkConfigration::MessageBox(
                 led(title, outcome.info.empty() ? std::string(texts.notSent) : outcome.info));
             break;
         case End::SessionEnded:
-            ZkConfigration::MessageBox(led(title, kTextSessionEnded));
+            ZkConfigration::MessageBox(led(title, texts.sessionEnded));
             break;
         case End::Unknown:
             showOutcomeUnknown(title);
@@ -137,14 +137,14 @@ namespace {
 // One order's listener: it outlives its page, so that every order is told once.
 class Call : public pf::Object, public ZkNetworkListener {
 public:
-    Call(std::weak_ptr<OrderDesk::State> desk, OrderDesk::Order how)
-        : desk_(std::move(desk)), how_(std::move(how)) {}
+    Call(std::weak_ptr<OrderDesk::State> desk, const Business& business, OrderDesk::Order how)
+        : desk_(std::move(desk)), business_(business), how_(std::move(how)) {}
 
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
         if (ended_ || !event) return true;
         // What is told while the order is being handed over (no network, a connection being
         // reset) means it never went out: no answer comes on the same call.
-        end(sending_ ? notSent(event) : outcomeOf(event, how_.numberColumn));
+        end(sending_ ? notSent(event) : outcomeOf(event, business_));
         return true;
     }
     bool tellsOrderOutcome() const override { return true; }
@@ -180,8 +180,9 @@ private:
         Outcome outcome;
         outcome.end = End::NotSent;
         outcome.answer = event;
-        outcome.info = event && !event->getErrorInfo().empty() ? event->getErrorInfo()
-                                                               : std::string(how_.texts.notSent);
+        outcome.info = event && !event->getErrorInfo().empty()
+                           ? event->getErrorInfo()
+                           : std::string(business_.texts.notSent);
         return outcome;
     }
     // Only the block this order raised, and only once: a later one is another's.
@@ -199,15 +200,42 @@ private:
         orders.erase(std::remove(orders.begin(), orders.end(), self), orders.end());
         auto desk = desk_.lock();
         if (desk && desk->out == self) desk->out.reset();
-        if (desk && !left_ && how_.ended) {
-            how_.ended(outcome);
-        } else {
-            if (how_.changesAccount) notifyOrderPlaced(outcome);
-            tell(outcome, left_ || !desk ? how_.title : std::string(), how_.texts);
+        const bool shown = desk && !left_;
+        if (shown && how_.ended) return how_.ended(outcome);
+        if (business_.changesAccount) notifyOrderPlaced(outcome);
+        if (!shown) return tell(outcome, how_.title, business_.texts);
+        if (outcome.end == End::Accepted && how_.tellAccepted)
+            how_.tellAccepted(outcome);
+        else
+            tell(outcome, {}, business_.texts);
+        if (const AtEnd* at = atEnd(outcome.end)) {
+            clear(at->clear);
+            if (at->asksAgain && how_.askAgain) how_.askAgain();
         }
+        if (how_.after) how_.after(outcome);
+    }
+    // What the page does at an end that reached the counter; none for one that did not.
+    const AtEnd* atEnd(End end) const {
+        switch (end) {
+            case End::Accepted:
+                return &business_.accepted;
+            case End::Refused:
+                return &business_.refused;
+            case End::Unknown:
+                return &business_.unknown;
+            case End::NotSent:
+            case End::SessionEnded:
+                return nullptr;
+        }
+        return nullptr;
+    }
+    void clear(Clear what) const {
+        if (what == Clear::Form && how_.clearForm) return how_.clearForm();
+        if (what != Clear::Nothing && how_.clearQuantity) how_.clearQuantity();
     }
 
     std::weak_ptr<OrderDesk::State> desk_;
+    const Business business_;
     OrderDesk::Order how_;
     int32_t eventId_ = 0;
     bool sending_ = false;
@@ -219,7 +247,8 @@ private:
 
 }  // namespace
 
-OrderDesk::OrderDesk() : state_(std::make_shared<State>()) {}
+OrderDesk::OrderDesk(const Business& business)
+    : business_(&business), state_(std::make_shared<State>()) {}
 
 OrderDesk::~OrderDesk() {
     leave();
@@ -227,7 +256,7 @@ OrderDesk::~OrderDesk() {
 
 bool OrderDesk::busy() const {
     if (!pending()) return false;
-    ZkConfigration::MessageBox(kTextBusy);
+    ZkConfigration::MessageBox(business_->texts.busy);
     return true;
 }
 
@@ -242,7 +271,8 @@ int32_t OrderDesk::pendingEventId() const {
 bool OrderDesk::send(const std::shared_ptr<ZkNetEvent>& order, Order how) {
     PF_ASSERT_MAIN_THREAD();
     if (!order || state_->out) return false;
-    auto call = std::make_shared<Call>(state_, std::move(how));
+    const Business& business = how.business ? *how.business : *business_;
+    auto call = std::make_shared<Call>(state_, business, std::move(how));
     state_->out = call;
     ordersOut().push_back(call);
     return call->send(order);

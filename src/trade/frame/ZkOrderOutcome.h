@@ -33,18 +33,75 @@ inline constexpr const char* kTextSubmitted = "委托请求已提交";
 inline constexpr const char* kTextSubmittedNo = "委托请求已提交，委托编号:";
 inline constexpr const char* kTextRefused = "委托失败";
 
-// How a business names its accepted and its unsent ends; an order's by default.
+// Every text a desk tells of its business, in the business's own words: an order's by default.
+// A cancel never says that an order was not submitted.
 struct Texts {
     const char* submitted = kTextSubmitted;
     const char* submittedNo = kTextSubmittedNo;
     const char* notSent = kTextNotSent;
+    const char* busy = kTextBusy;
+    const char* sessionEnded = kTextSessionEnded;
+    const char* refused = kTextRefused;  // a refusal that gives no reason
 };
 inline constexpr Texts kOrderTexts{};
-inline constexpr Texts kCancelTexts{"撤单请求已提交",
-                                    "撤单请求已提交, 委托编号:", "网络未连接，请求未发送"};
+inline constexpr Texts kCancelTexts{
+    "撤单请求已提交",
+    "撤单请求已提交, 委托编号:",
+    "网络未连接，请求未发送",
+    "撤单正在处理中，请稍候",
+    "交易登录已失效，撤单未提交，原委托仍然有效，请重新登录后再撤单",
+    "撤单失败"};
 // The ETF revoke names its number so.
-inline constexpr Texts kRevokeTexts{"撤单请求已提交",
-                                    "撤单已提交，委托编号:", "网络未连接，请求未发送"};
+inline constexpr Texts kRevokeTexts{
+    "撤单请求已提交",  "撤单已提交，委托编号:",   "网络未连接，请求未发送",
+    kCancelTexts.busy, kCancelTexts.sessionEnded, kCancelTexts.refused};
+
+// What the page clears at an end, so that a retry is deliberate.
+enum class Clear {
+    Nothing,
+    Quantity,  // the quantity (or amount) alone; the rest stays for a corrected order
+    Form,      // the whole form
+};
+// What the page does at one end, after the desk has told it.
+struct AtEnd {
+    Clear clear = Clear::Nothing;
+    bool asksAgain = false;  // the page's lists (and figures) are asked again
+};
+
+// One business as the desk ends it: how its answer is read, what it tells in which words, and
+// what the page does at each end. A page declares its business and gives the desk its clearing
+// and its asking again; it does not decide an end again. An end that never reached the counter
+// (not sent, the session ended) clears nothing and asks nothing.
+struct Business {
+    Texts texts;
+    // The answer column that carries the business's number.
+    const char* numberColumn = "entrust_no";
+    // Whether it may change the account, so that the trade frames hear of an end that may
+    // have (a fund's conversion or dividend mode does not).
+    bool changesAccount = true;
+    // The counter took it: the form goes, the lists show it.
+    AtEnd accepted{Clear::Form, true};
+    // The counter refused it: the form stays for a corrected one.
+    AtEnd refused{};
+    // Whether the counter holds it is not known: a retry must be typed anew, and the lists
+    // show what the counter holds.
+    AtEnd unknown{Clear::Form, true};
+};
+inline constexpr Business kOrder{};
+// A cancel clears no form; its table is asked again at every end that reached the counter, a
+// refusal too: the row may have moved on (filled, or cancelled all the same).
+inline constexpr Business kCancel{
+    kCancelTexts,           "entrust_no",           true,
+    {Clear::Nothing, true}, {Clear::Nothing, true}, {Clear::Nothing, true}};
+// The businesses the counter numbers by "serial_no": fund orders, transfers, repayments; a
+// setting (a fund's conversion or dividend mode) changes no account.
+inline constexpr Business kSerialOrder{kOrderTexts, "serial_no"};
+inline constexpr Business kSerialSetting{kOrderTexts, "serial_no", false};
+inline constexpr Business kSerialCancel{kCancelTexts,     "serial_no",     true,
+                                        kCancel.accepted, kCancel.refused, kCancel.unknown};
+inline constexpr Business kRevoke{
+    kRevokeTexts,           "entrust_no",           true,
+    {Clear::Nothing, true}, {Clear::Nothing, true}, {Clear::Nothing, true}};
 
 // The answer names no outcome of the order: none came in time (or it came spoilt), the server
 // reports a time-out of its own, or the envelope failed without a word. The counter may hold
@@ -67,18 +124,19 @@ enum class End {
 struct Outcome {
     End end = End::Unknown;
     std::string entrustNo;               // Accepted
-    std::string info;                    // Refused and NotSent: what to tell
+    std::string info;                    // Refused, NotSent, SessionEnded: what to tell
     std::shared_ptr<ZkNetEvent> answer;  // the answer, or the event that stands in for it
 
     bool accepted() const { return end == End::Accepted; }
 };
 
-// Reads an order's answer: a failed envelope is Unknown when it names no outcome (see
+// Reads the answer of a business: a failed envelope is Unknown when it names no outcome (see
 // outcomeUnknown), the ended session when it says so, else Refused with its text; a body that is
 // missing or does not read is Unknown; a body whose "error_no" is anything but empty or "0" is
-// Refused with "error_info"; otherwise Accepted with the column `numberColumn` of the first row.
-Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer,
-                  const std::string& numberColumn = "entrust_no");
+// Refused with "error_info" (the business's refusal text when it gives none); otherwise Accepted
+// with the business's number column of the first row, which may be missing: an accepted answer
+// without a row is accepted, without a number. The ended session's info is the business's text.
+Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const Business& business = kOrder);
 
 // What an accepted end says: its number when the counter gave one.
 std::string acceptedText(const Outcome& outcome, const Texts& texts = kOrderTexts);
@@ -110,33 +168,44 @@ bool notifyOrderPlaced(const Outcome& outcome, const std::weak_ptr<pf::Object>& 
 // the frames too).
 class OrderDesk {
 public:
+    // What the page gives the desk of one order; the business decides which of it runs.
     struct Order {
         // The business and the security, as a notice names the order once its page is gone
         // ("融资买入 600000 100股").
         std::string title;
-        // The answer column that carries the order's number.
-        std::string numberColumn = "entrust_no";
-        // The end, told to the page while it is shown; the desk is free again before it runs,
-        // so the page may send the next order (the next part of a split) from here. Without
-        // one, the desk tells the end itself (`tell`).
+        // The business of this order, when one desk serves several (each repo operation its
+        // own); the desk's otherwise. Outlives the desk (a constant).
+        const Business* business = nullptr;
+        // What the page clears, as its business's table says at the end: the quantity alone,
+        // and the whole form (the quantity's clearing when it has none).
+        std::function<void()> clearQuantity;
+        std::function<void()> clearForm;
+        // Asks the page's lists and figures again.
+        std::function<void()> askAgain;
+        // The page tells an accepted end itself (an alert whose button does more); the desk
+        // tells it in the business's words otherwise.
+        std::function<void(const Outcome&)> tellAccepted;
+        // Runs at every end while the page is shown, after the telling and the table: what
+        // the page undoes of its sending (a button enabled again, a popover closed).
+        std::function<void(const Outcome&)> after;
+        // For a business whose end goes on (the next part of a split order): the whole end,
+        // told to the page while it is shown, and the desk neither tells nor clears. The desk
+        // is free again before it runs, so the page may send the next order from here.
         std::function<void(const Outcome&)> ended;
-        // Whether the business may change the account, so that the trade frames hear of its end
-        // when the desk tells it (a fund's conversion or dividend mode does not).
-        bool changesAccount = true;
-        // How the end is told when the desk tells it.
-        Texts texts;
         // Whether the screen is blocked from the sending until the end, or until the page
         // leaves (the page shown next is not held by it).
         bool blocksScreen = false;
     };
 
-    OrderDesk();
+    // The business every order of the desk is, unless an order names its own. Outlives the desk.
+    explicit OrderDesk(const Business& business = kOrder);
     ~OrderDesk();
     OrderDesk(const OrderDesk&) = delete;
     OrderDesk& operator=(const OrderDesk&) = delete;
 
-    // Whether an order is out; when one is, the user is told kTextBusy.
+    // Whether an order is out; when one is, the user is told so in the business's words.
     bool busy() const;
+    const Business& business() const { return *business_; }
     // Whether an order is out, silently.
     bool pending() const;
     // The event id of the order out; 0 when none.
@@ -158,6 +227,7 @@ public:
     struct State;  // what the order's listener shares with its desk
 
 private:
+    const Business* business_;
     std::shared_ptr<State> state_;
 };
 

@@ -122,7 +122,7 @@ void ZkTableSearchSupport::resetForTesting() {
 }
 
 bool ZkTableSearchSupport::isTradeCounter(int32_t subSysNo) {
-    return subSysNo == 103 || subSysNo == 111 || subSysNo == 112;
+    return ZkNetworkController::isTradeSystemNo(subSysNo);
 }
 
 ZkTradeTableRow ZkTableSearchSupport::adapterCellDatas_withType(
@@ -473,7 +473,7 @@ bool ZkTableSearchSupport::fundWithdraw_fundCode(const std::string& entrustNo,
     if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
     packet->setEntrustNo(entrustNo);
     packet->setFundCode(fundCode);
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialCancel;
     return sendCancel(*packet, kSenderFundWithdraw, desk, std::move(how));
 }
 

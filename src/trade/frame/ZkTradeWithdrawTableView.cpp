@@ -29,22 +29,6 @@ private:
 };
 
 // The notice of an accepted cancel: its closing asks the table's list and the account again.
-class ZkWithdrawNotice : public pf::AlertViewDelegate {
-public:
-    explicit ZkWithdrawNotice(std::weak_ptr<ZkWithdrawTableView> table)
-        : table_(std::move(table)) {}
-    void alertView_didDismissWithButtonIndex(pf::AlertView&, int buttonIndex) override {
-        if (buttonIndex != 0) return;
-        auto table = table_.lock();
-        if (!table) return;
-        table->refreshTableDate();
-        zkorder::notifyOrderPlaced(table_);
-    }
-
-private:
-    std::weak_ptr<ZkWithdrawTableView> table_;
-};
-
 namespace {
 
 using Business = ZkWithdrawTableView::Business;
@@ -179,7 +163,7 @@ const Business& ZkEtfWithdrawTableView::kBusiness() {
                             false,
                             false,
                             false,
-                            zkorder::kRevokeTexts};
+                            &zkorder::kRevoke};
     return b;
 }
 
@@ -199,7 +183,6 @@ void ZkWithdrawTableView::setUpWithdraw(const std::optional<pf::Value::Dictionar
     std::weak_ptr<ZkWithdrawTableView> weak =
         std::static_pointer_cast<ZkWithdrawTableView>(shared_from_this());
     confirmation_ = std::make_shared<ZkWithdrawConfirmation>(weak);
-    notice_ = std::make_shared<ZkWithdrawNotice>(weak);
 }
 
 void ZkWithdrawTableView::layoutSubviews() {
@@ -263,12 +246,16 @@ void ZkWithdrawTableView::alertView_didDismissWithButtonIndex(pf::AlertView&, in
         row["exchange_type"] = "0";
     zkorder::OrderDesk::Order how;
     how.title = cancelTitle(row);
-    how.texts = business_.texts;
     how.blocksScreen = business_.blocks;
     std::weak_ptr<ZkWithdrawTableView> weak =
         std::static_pointer_cast<ZkWithdrawTableView>(shared_from_this());
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto table = weak.lock()) table->cancelEnded(outcome);
+    how.tellAccepted = [texts = business_.ends->texts](const zkorder::Outcome& outcome) {
+        pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+            "提示", zkorder::acceptedText(outcome, texts), {}, "确定", {})
+            ->show();
+    };
+    how.askAgain = [weak] {
+        if (auto table = weak.lock()) table->refreshTableDate();
     };
     business_.cancel(*ZkTableSearchSupport::sharedManager(), row, desk_, std::move(how));
 }
@@ -285,30 +272,6 @@ std::string ZkWithdrawTableView::cancelTitle(const ZkTableRowColumns& row) const
     const std::string no = columnOf(row, "entrust_no");
     if (!no.empty()) title += " " + no;
     return title;
-}
-
-void ZkWithdrawTableView::cancelEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            // The list and the account are asked again once the user has read the number.
-            pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                "提示", zkorder::acceptedText(outcome, business_.texts), notice_, "确定", {})
-                ->show();
-            return;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            // Nothing reached the counter; the ended session brings the login page.
-            zkorder::tell(outcome, {}, business_.texts);
-            return;
-        case zkorder::End::Refused:
-        case zkorder::End::Unknown:
-            // The row may have moved on at the counter (filled, or cancelled all the same): the
-            // list shows what it holds now.
-            zkorder::notifyOrderPlaced(outcome, weak_from_this());
-            zkorder::tell(outcome, {}, business_.texts);
-            refreshTableDate();
-            return;
-    }
 }
 
 void ZkWithdrawTableView::componentDidDisappear() {

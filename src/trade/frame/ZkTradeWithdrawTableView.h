@@ -12,7 +12,6 @@
 #include "trade/frame/ZkTradeCommonTableView.h"
 
 class ZkWithdrawConfirmation;
-class ZkWithdrawNotice;
 
 // The cancel tables: a query table of one business's orders with a column "操作", locked at the
 // grid's right edge, holding a "撤单" button in every row that can still be cancelled. A tap asks
@@ -44,8 +43,8 @@ public:
         bool todaysRange = false;
         // Refreshed with the filtered query (the futures table).
         bool filteredRefresh = false;
-        // How its ends are told.
-        zkorder::Texts texts = zkorder::kCancelTexts;
+        // How its ends are read and told, and what the table does at each.
+        const zkorder::Business* ends = &zkorder::kCancel;
     };
     static constexpr const char* kOperationTitle = "操作";
     static constexpr const char* kCancelTitle = "撤单";
@@ -85,16 +84,13 @@ protected:
     void setUpWithdraw(const std::optional<pf::Value::Dictionary>& params);
 
 private:
-    // The end of the table's cancel, while the table is shown.
-    void cancelEnded(const zkorder::Outcome& outcome);
     // What a notice names the cancel by once its table is gone.
     std::string cancelTitle(const ZkTableRowColumns& row) const;
 
     const Business& business_;
     ZkTableRowColumns tapped_;
     std::shared_ptr<ZkWithdrawConfirmation> confirmation_;
-    std::shared_ptr<ZkWithdrawNotice> notice_;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{*business_.ends};
 };
 
 #define ZK_WITHDRAW_TABLE(Class)                                                           \

@@ -94,9 +94,8 @@ void ZkFundDivSettingPage::fundDividends() {
     packet->setChargeType(known ? chargeType_ : std::string());
     zkorder::OrderDesk::Order how;
     how.title = "分红设置 " + confirmed_.code + " " + confirmed_.mode;
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialSetting;
     how.ended = [this](const zkorder::Outcome& outcome) { settingEnded(outcome); };
-    how.changesAccount = false;
     sendOrderOnDesk(packet, kSenderOrder, std::move(how));
 }
 

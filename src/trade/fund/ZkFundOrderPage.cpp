@@ -273,7 +273,7 @@ void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
     if (o.dividendFlag) packet->setValue_ColumnName(*o.dividendFlag, "dividend_flag");
     zkorder::OrderDesk::Order how;
     how.title = word("基金%W ") + o.code + " " + o.amount + "元";
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialOrder;
     how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
     sendOrderOnDesk(packet, kSenderOrder, std::move(how));
 }

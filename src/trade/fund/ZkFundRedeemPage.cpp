@@ -122,7 +122,7 @@ void ZkFundRedeemPage::fundRedemption() {
     if (_showHugeAmountFlag) packet->setExceedflag(confirmed_.exceed);
     zkorder::OrderDesk::Order how;
     how.title = "基金赎回 " + confirmed_.code + " " + confirmed_.shares + "份";
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialOrder;
     how.ended = [this](const zkorder::Outcome& outcome) { redemptionEnded(outcome); };
     sendOrderOnDesk(packet, kSenderOrder, std::move(how));
 }

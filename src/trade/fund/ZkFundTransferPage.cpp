@@ -190,9 +190,8 @@ void ZkFundTransferPage::_sendFundTransferRequest() {
     if (o.exceedFlag) packet->setExceedflag(*o.exceedFlag);
     zkorder::OrderDesk::Order how;
     how.title = "基金转换 " + o.outCode + "转" + o.inCode + " " + o.shares + "份";
-    how.numberColumn = "serial_no";
+    how.business = &zkorder::kSerialSetting;
     how.ended = [this](const zkorder::Outcome& outcome) { conversionEnded(outcome); };
-    how.changesAccount = false;
     sendOrderOnDesk(packet, kSenderOrder, std::move(how));
 }
 

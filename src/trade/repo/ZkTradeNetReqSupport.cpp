@@ -78,7 +78,13 @@ ZkTradeNetReqSupport::Operation ZkTradeNetReqSupport::plain(int32_t sender, std:
     Operation operation;
     operation.sender = sender;
     operation.title = std::move(title);
-    operation.texts = {text, text, zkcash::kNotSent};
+    operation.business.texts.submitted = text;
+    operation.business.texts.submittedNo = text;
+    return operation;
+}
+
+ZkTradeNetReqSupport::Operation ZkTradeNetReqSupport::closingPopover(Operation operation) {
+    operation.closesPopover = true;
     return operation;
 }
 
@@ -90,43 +96,15 @@ void ZkTradeNetReqSupport::sendOperation(ZkTablePacket& packet, Operation operat
     event->setSenderId(operation.sender);
     zkorder::OrderDesk::Order how;
     how.title = operation.title;
-    how.texts = operation.texts;
-    how.numberColumn = operation.numberColumn;
+    how.business = &operation.business;
     // Called only while the desk, and so this service, lives.
-    how.ended = [this, operation](const zkorder::Outcome& outcome) {
-        operationEnded(operation, outcome);
+    how.tellAccepted = [this, texts = operation.business.texts](const zkorder::Outcome& outcome) {
+        showSuccess(zkorder::acceptedText(outcome, texts));
     };
+    how.clearForm = [this] { closePop(); };
+    how.askAgain = [this] { refreshTable(); };
+    if (operation.closesPopover) how.after = [this](const zkorder::Outcome&) { closePop(); };
     desk_.send(event, std::move(how));
-}
-
-void ZkTradeNetReqSupport::operationEnded(const Operation& operation,
-                                          const zkorder::Outcome& outcome) {
-    zkorder::notifyOrderPlaced(outcome);
-    const int32_t sender = operation.sender;
-    if (sender == kSenderProductCancel || sender == kSenderProductModify) closePop();
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            showSuccess(zkorder::acceptedText(outcome, operation.texts));
-            return;
-        case zkorder::End::Unknown:
-            // The counter may have done it: the table and the balance bar show what it holds.
-            zkorder::showOutcomeUnknown();
-            refreshTable();
-            closePop();
-            return;
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            if (sender == kSenderRenewal && outcome.answer &&
-                (outcome.answer->getReturnCode() != 0 || outcome.answer->getErrorNO() != 0)) {
-                refreshTable();
-                closePop();
-            }
-            return;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-    }
 }
 
 void ZkTradeNetReqSupport::giveUpDateCheck(int32_t eventId) {
@@ -174,8 +152,9 @@ void ZkTradeNetReqSupport::sendReservationAheadCommitRequest(const Params& param
     Operation reservation;
     reservation.sender = kSenderReservation;
     reservation.title = titled("预约购回", params);
-    reservation.texts = {"预约购回请求已提交", "预约购回请求已提交, 委托编号:", zkcash::kNotSent};
-    reservation.numberColumn = "serial_no";
+    reservation.business.texts.submitted = "预约购回请求已提交";
+    reservation.business.texts.submittedNo = "预约购回请求已提交, 委托编号:";
+    reservation.business.numberColumn = "serial_no";
     sendOperation(*packet, std::move(reservation));
 }
 
@@ -218,8 +197,7 @@ void ZkTradeNetReqSupport::sendCancelEntrustRequest(const Params& params) {
     Operation cancel;
     cancel.sender = kSenderCancelEntrust;
     cancel.title = titled("撤单", params);
-    cancel.texts = zkorder::kCancelTexts;
-    cancel.numberColumn = "entrust_no";
+    cancel.business = zkorder::kCancel;
     sendOperation(*packet, std::move(cancel));
 }
 
@@ -272,8 +250,8 @@ void ZkTradeNetReqSupport::sendRequestProductModify(const Params& params) {
     put("trans_account", &ZkCashProductInfoEditPacket::setTransAccount);
     put("ofcash_balance", &ZkCashProductInfoEditPacket::setOfcashBalance);
     put("ofcash_status", &ZkCashProductInfoEditPacket::setOfcashStatus);
-    sendOperation(*packet,
-                  plain(kSenderProductModify, titled("修改", params, "fund_code"), "修改成功!"));
+    sendOperation(*packet, closingPopover(plain(kSenderProductModify,
+                                                titled("修改", params, "fund_code"), "修改成功!")));
 }
 
 void ZkTradeNetReqSupport::sendRequestProductCancel(const Params& params) {
@@ -288,8 +266,8 @@ void ZkTradeNetReqSupport::sendRequestProductCancel(const Params& params) {
     put("fund_code", &ZkCashProductCancelPacket::setFundCode);
     put("stock_account", &ZkCashProductCancelPacket::setStockAccount);
     put("trans_account", &ZkCashProductCancelPacket::setTransAccount);
-    sendOperation(*packet,
-                  plain(kSenderProductCancel, titled("注销", params, "fund_code"), "注销成功!"));
+    sendOperation(*packet, closingPopover(plain(kSenderProductCancel,
+                                                titled("注销", params, "fund_code"), "注销成功!")));
 }
 
 void ZkTradeNetReqSupport::closePop() {

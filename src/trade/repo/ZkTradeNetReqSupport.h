@@ -88,14 +88,26 @@ public:
     const std::shared_ptr<pf::AlertView>& successAlert() const { return successAlert_; }
 
 private:
-    // What an operation is: how its accepted end reads and what a notice names it by.
+    // What an operation is: its business (how its ends read, in which words) and what a
+    // notice names it by.
     struct Operation {
         int32_t sender = 0;
         std::string title;
-        zkorder::Texts texts;
-        // The answer column that carries the number the accepted text names; none: no number.
-        std::string numberColumn;
+        zkorder::Business business = kOperation;
+        // The popover it came from closes at its end, whatever the end (a product's change).
+        bool closesPopover = false;
     };
+    // Every operation ends so: the success alert asks the table again once read; a refusal
+    // and an outcome not known ask it at once (the contract may have moved on), and the latter
+    // closes the popover, so that a retry is deliberate.
+    static constexpr zkorder::Business kOperation{
+        {"", "", zkorder::kCancelTexts.notSent, "请求正在处理中，请稍候",
+         "交易登录已失效，本次业务未提交，请重新登录后再办理", "业务办理失败"},
+        "",
+        true,
+        {zkorder::Clear::Nothing, false},
+        {zkorder::Clear::Nothing, true},
+        {zkorder::Clear::Form, true}};
     struct DateCheck {
         bool useAppterm = false;
         std::weak_ptr<const void> owner;
@@ -104,8 +116,8 @@ private:
     };
     // An operation whose accepted end says `text` and names no number.
     static Operation plain(int32_t sender, std::string title, const char* text);
+    static Operation closingPopover(Operation operation);
     void sendOperation(ZkTablePacket& packet, Operation operation);
-    void operationEnded(const Operation& operation, const zkorder::Outcome& outcome);
     // Ends the date check of that event without its answer.
     void giveUpDateCheck(int32_t eventId);
     void forgetDateChecks();
@@ -115,7 +127,7 @@ private:
 
     std::weak_ptr<BjhgTableRefreshDelegate> delegate_;
     std::weak_ptr<getBjhgOperatePopViewDelegate> popViewDelegate_;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{kOperation};
     std::map<int32_t, DateCheck> dateChecks_;  // by event id
     std::shared_ptr<pf::AlertView> successAlert_;
 };
