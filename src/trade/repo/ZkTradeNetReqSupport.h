@@ -84,6 +84,18 @@ public:
     // table's (its end is told by a notice that names it).
     void cancleNetworkListener();
 
+    // Every operation ends so: the success alert asks the table again once read; a refusal
+    // and an outcome not known ask it at once (the contract may have moved on), and the latter
+    // closes the popover, so that a retry is deliberate.
+    static constexpr zkorder::Business kOperation{
+        {"", "", zkorder::kCancelTexts.notSent, "请求正在处理中，请稍候",
+         "交易登录已失效，本次业务未提交，请重新登录后再办理", "业务办理失败"},
+        "",
+        true,
+        {zkorder::Clear::Nothing, false},
+        {zkorder::Clear::Nothing, true},
+        {zkorder::Clear::Form, true}};
+
     // The success alert on screen, while there is one.
     const std::shared_ptr<pf::AlertView>& successAlert() const { return successAlert_; }
 
@@ -97,17 +109,6 @@ private:
         // The popover it came from closes at its end, whatever the end (a product's change).
         bool closesPopover = false;
     };
-    // Every operation ends so: the success alert asks the table again once read; a refusal
-    // and an outcome not known ask it at once (the contract may have moved on), and the latter
-    // closes the popover, so that a retry is deliberate.
-    static constexpr zkorder::Business kOperation{
-        {"", "", zkorder::kCancelTexts.notSent, "请求正在处理中，请稍候",
-         "交易登录已失效，本次业务未提交，请重新登录后再办理", "业务办理失败"},
-        "",
-        true,
-        {zkorder::Clear::Nothing, false},
-        {zkorder::Clear::Nothing, true},
-        {zkorder::Clear::Form, true}};
     struct DateCheck {
         bool useAppterm = false;
         std::weak_ptr<const void> owner;

@@ -71,7 +71,8 @@ const EndCase kEnds[] = {
     {End::ClientTimeOut, Wire::Dropped, "no answer in time", nullptr},
     {End::LateAnswer, Wire::LateAfterTimeOut, "an answer after the time-out", nullptr},
     {End::LeftWhileOut, Wire::LateAfterTimeOut, "the table left while the cancel is out", nullptr},
-    {End::SessionEnded, Wire::SessionEnded, "the session ended", zkorder::kTextSessionEnded},
+    {End::SessionEnded, Wire::SessionEnded, "the session ended",
+     zkorder::kCancelTexts.sessionEnded},
     {End::ConnectionClosed, Wire::Closed, "the connection closed", nullptr},
 };
 
@@ -324,6 +325,16 @@ protected:
         spoil(m, c);
         const size_t listed = requestsOf(listOf(m)).size();
         ASSERT_NO_FATAL_FAILURE(cancelRow(m));
+        if (c.end == End::LateAnswer) {
+            // A second tap while the cancel is out hears the cancel's words, and sends nothing.
+            pf::Button again;
+            table->tradeTableView_button_clickedWithRow_andColumn(*table->tableViewEx(), again, 1,
+                                                                  0);
+            auto wait = alertShown();
+            ASSERT_TRUE(wait);
+            EXPECT_EQ(wait->message(), m.texts.busy);
+            tapAlert(0);
+        }
         if (c.end == End::LeftWhileOut) {
             table->componentDidDisappear();
             EXPECT_FALSE(blocked()) << "the screen is given back with the table";
@@ -359,6 +370,8 @@ protected:
                 if (c.told) {
                     EXPECT_NE(told->message().find(c.told), std::string::npos) << told->message();
                     EXPECT_EQ(told->message().find("已提交"), std::string::npos);
+                    // A cancel never says that an order was not submitted.
+                    EXPECT_EQ(told->message().find("委托未提交"), std::string::npos);
                 } else {
                     EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(told));
                 }

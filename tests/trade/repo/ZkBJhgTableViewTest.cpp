@@ -227,7 +227,7 @@ TEST_F(ZkBJhgTableViewTest, ASecondOperationWhileOneIsOutIsToldToWait) {
     ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7704).size() == sent + 1; }));
     press(*early, 1);
     EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
-    EXPECT_EQ(alertText(), "委托正在处理中，请稍候");
+    EXPECT_EQ(alertText(), ZkTradeNetReqSupport::kOperation.texts.busy);
     takeAlert();
     settle();
     EXPECT_EQ(requestsOf(103, 7704).size(), sent + 1) << "the second went nowhere";
@@ -345,6 +345,9 @@ TEST_P(OperationEndsTest, EveryEndIsToldOnce) {
             }
         } else {
             EXPECT_EQ(message, zkorderends::refusal(row.wire));
+            // The contract may have moved on at the counter.
+            EXPECT_TRUE(pumpUntil([&] { return listed() > before; }))
+                << "the table is asked again after a refusal";
         }
         // The table asked again may say it has nothing left to show.
         while (pf::AlertView::visibleAlert() &&
@@ -360,14 +363,18 @@ TEST_P(OperationEndsTest, EveryEndIsToldOnce) {
     }
 }
 
-// An operation refused because the trade session ended says it was not placed, once.
+// An operation refused because the trade session ended says, once and in its own words, that it
+// was not made.
 TEST_P(OperationEndsTest, TheEndedSessionSaysTheOperationWasNotPlaced) {
     recordAndPass(103, op().function);
     server->counters().faults().set(103, op().function,
                                     {sim::CounterFault::Kind::SessionInvalid, 1});
     auto view = pressOnANewOrder();
     if (HasFatalFailure()) return;
-    EXPECT_EQ(takeAlert(), zkorder::kTextSessionEnded);
+    // In the operation's words: a cancel says the cancel was not made, and the order stands.
+    EXPECT_EQ(takeAlert(), op().function == 7703
+                               ? std::string(zkorder::kCancelTexts.sessionEnded)
+                               : std::string(ZkTradeNetReqSupport::kOperation.texts.sessionEnded));
     settle(0.5);
     while (pf::AlertView::visibleAlert() &&
            pf::AlertView::visibleAlert()->message() == "没有记录！")
