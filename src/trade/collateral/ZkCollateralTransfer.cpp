@@ -114,20 +114,37 @@ Columns releaseColumns(const TransferOrder& o, const std::string& serialNo,
 
 // --- The engine ----------------------------------------------------------------------------------
 
-bool TransferEngine::start(const TransferOrder& order, bool freezeFirst) {
-    if (busy()) return false;
-    order_ = order;
+void TransferEngine::reset() {
     serialNo_.reset();
     frozenAmount_.clear();
     pendingText_.clear();
     abandoned_ = false;
     leftFrozen_ = false;
     unknown_ = false;
+    resumed_ = false;
+    kept_.reset();
+}
+
+bool TransferEngine::start(const TransferOrder& order, bool freezeFirst) {
+    if (busy()) return false;
+    reset();
+    order_ = order;
     const bool sent = freezeFirst ? sendStep(Step::Freezing, Request::Freeze, freezeColumns(order_))
                                   : sendStep(Step::Transferring, Request::Transfer,
                                              transferColumns(order_, std::nullopt));
     if (!sent) step_ = Step::Idle;
     return sent;
+}
+
+bool TransferEngine::startRelease(const KeptRelease& kept) {
+    if (busy()) return false;
+    reset();
+    order_ = kept.order;
+    serialNo_ = kept.serialNo;
+    frozenAmount_ = kept.frozenAmount;
+    resumed_ = true;
+    release();
+    return busy();
 }
 
 bool TransferEngine::sendStep(Step step, Request request, const Columns& columns) {
@@ -177,17 +194,20 @@ void TransferEngine::answer(int32_t eventId, const Answer& a) {
                 return finish(false, text);
             }
             if (!failed && !a.value("entrust_no").empty()) return finish(true, kAccepted);
+            // The release would go over the session that ended, where it cannot succeed.
+            if (a.sessionEnded && serialNo_) return keepRelease();
             const std::string text = failed && !info.empty() ? info : kFailed;
             if (!serialNo_) return finish(false, text);
             pendingText_ = text;
             return release();
         }
         case Step::Releasing:
+            if (a.sessionEnded) return keepRelease();
             if (failed) {
                 leftFrozen_ = true;
-                return finish(false, pendingText_ + "\n" + kReleaseFailed + info);
+                return finish(false, withRelease(kReleaseFailed + info));
             }
-            return finish(false, pendingText_);
+            return finish(false, resumed_ ? std::string(kReleased) : pendingText_);
     }
 }
 
@@ -195,8 +215,18 @@ void TransferEngine::release() {
     if (!sendStep(Step::Releasing, Request::Release,
                   releaseColumns(order_, serialNo_.value_or(""), frozenAmount_))) {
         leftFrozen_ = true;
-        finish(false, pendingText_ + "\n" + kReleaseFailed + "请求未能发出");
+        finish(false, withRelease(std::string(kReleaseFailed) + "请求未能发出"));
     }
+}
+
+void TransferEngine::keepRelease() {
+    kept_ = KeptRelease{order_, serialNo_.value_or(""), frozenAmount_};
+    leftFrozen_ = true;
+    finish(false, withRelease(kReleaseAtLogin));
+}
+
+std::string TransferEngine::withRelease(const std::string& line) const {
+    return pendingText_.empty() ? line : pendingText_ + "\n" + line;
 }
 
 void TransferEngine::finish(bool accepted, const std::string& text) {

@@ -6,7 +6,9 @@
 // the back-end and the accounts; the engine makes sure that shares it froze are released when the
 // transfer is known not to have gone through (never when its outcome is unknown: the transfer may
 // have taken them), that one transfer runs at a time and that an answer to anything but the
-// request it waits for is ignored. Main thread only.
+// request it waits for is ignored. A release is never sent over a trade session that ended: it is
+// kept, with what it needs, for the next login of the ordinary account, which sends it. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -85,6 +87,8 @@ struct Answer {
     // No answer came that says what became of the request (a time-out, a spoilt answer, the
     // server's own time-out, the connection lost): the counter may have done it.
     bool unknown = false;
+    // Refused because the trade session ended: nothing more goes over that session.
+    bool sessionEnded = false;
 
     static Answer failure(int32_t errorNo, std::string info) {
         Answer a;
@@ -97,11 +101,25 @@ struct Answer {
         a.unknown = true;
         return a;
     }
+    static Answer sessionEnd(int32_t errorNo, std::string info) {
+        Answer a = failure(errorNo, std::move(info));
+        a.sessionEnded = true;
+        return a;
+    }
     // The value of a column of the row; empty when absent.
     std::string value(const std::string& column) const {
         auto it = row.find(column);
         return it == row.end() ? std::string() : it->second;
     }
+};
+
+// The release of a freeze that could not go because the trade session ended, kept for the next
+// login of the ordinary account: the transfer it belonged to (its ordinary login is replaced by
+// the next one before it goes), the freeze's serial number and the amount frozen.
+struct KeptRelease {
+    TransferOrder order;
+    std::string serialNo;
+    std::string frozenAmount;
 };
 
 class TransferEngine {
@@ -120,6 +138,13 @@ public:
     // What follows kUnknown when shares were frozen for the transfer, with the freeze's serial
     // number: they are not released, since the transfer may have taken them.
     static constexpr const char* kFrozenKept = "若划转未成功，冻结的证券请联系营业部解冻，冻结流水";
+    // A transfer refused, or a release that could not go, because the trade session ended with
+    // shares frozen: their release waits for the next login of the ordinary account.
+    static constexpr const char* kReleaseAtLogin =
+        "划转未完成，交易登录已失效；"
+        "冻结的证券将在重新登录普通账户后解冻，可在普通账户的持仓中查看";
+    // A kept release that went through after the login.
+    static constexpr const char* kReleased = "冻结的证券已解冻";
 
     // Sends a request; the event id its answer will carry, none when it could not go.
     using Send = std::function<std::optional<int32_t>(Request, const Columns&)>;
@@ -130,6 +155,9 @@ public:
 
     // Starts a transfer; false, and nothing sent, while one is under way.
     bool start(const TransferOrder& order, bool freezeFirst);
+    // Sends a release kept from an earlier transfer, its order carrying the login now; false
+    // while a transfer is under way, or when it could not go (which is told).
+    bool startRelease(const KeptRelease& kept);
     // An answer to a request; any but the awaited one is ignored.
     void answer(int32_t eventId, const Answer& answer);
     // The page is gone: a transfer not yet sent is not sent any more, and shares frozen or being
@@ -140,15 +168,23 @@ public:
     bool busy() const { return step_ != Step::Idle; }
     std::optional<int32_t> awaitedEventId() const { return awaited_; }
     const std::optional<std::string>& frozenSerialNo() const { return serialNo_; }
-    // Whether the last transfer ended with shares it froze still frozen: its release failed or
-    // could not go. Those shares cannot be transferred again until the branch releases them.
+    // Whether the last transfer ended with shares it froze still frozen: its release failed, could
+    // not go, or waits for the next login. Those shares cannot be transferred again until they
+    // are released.
     bool leftFrozen() const { return leftFrozen_; }
     // Whether the last transfer ended without knowing what the counter did with it.
     bool outcomeUnknown() const { return unknown_; }
+    // The release the last transfer kept for the next login, handed over once.
+    std::optional<KeptRelease> takeKeptRelease() { return std::exchange(kept_, std::nullopt); }
 
 private:
+    void reset();
     bool sendStep(Step step, Request request, const Columns& columns);
     void release();
+    // The session ended with the shares frozen: their release is kept for the next login.
+    void keepRelease();
+    // The outcome of the transfer that did not go through, followed by a line about its release.
+    std::string withRelease(const std::string& line) const;
     void finish(bool accepted, const std::string& text);
 
     Send send_;
@@ -163,6 +199,9 @@ private:
     bool abandoned_ = false;
     bool leftFrozen_ = false;
     bool unknown_ = false;
+    // The release under way is one kept from an earlier transfer.
+    bool resumed_ = false;
+    std::optional<KeptRelease> kept_;
 };
 
 }  // namespace zkcollateral

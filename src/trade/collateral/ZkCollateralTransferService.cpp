@@ -13,6 +13,20 @@
 
 using zkcollateral::TransferEngine;
 
+namespace {
+
+std::string titleOf(const zkcollateral::TransferOrder& order) {
+    return std::string(order.direction == zkcollateral::Direction::In ? "担保品提交"
+                                                                      : "担保品返还") +
+           " " + order.stockCode + " " + order.amount + "股";
+}
+
+std::string orEmpty(const std::optional<std::string>& value) {
+    return value.value_or("");
+}
+
+}  // namespace
+
 std::shared_ptr<ZkCollateralTransferService> ZkCollateralTransferService::create(Report report) {
     std::shared_ptr<ZkCollateralTransferService> service(new ZkCollateralTransferService());
     service->report_ = std::move(report);
@@ -26,6 +40,7 @@ std::shared_ptr<ZkCollateralTransferService> ZkCollateralTransferService::create
         [weak](bool accepted, const std::string& text) {
             auto self = weak.lock();
             if (!self) return;
+            if (auto kept = self->engine_->takeKeptRelease()) releaseAfterNextLogin(*kept);
             if (self->report_) self->report_(accepted, text);
             // Let go of itself once the current answer has been handled.
             if (!self->engine_->busy() && self->self_)
@@ -37,15 +52,41 @@ std::shared_ptr<ZkCollateralTransferService> ZkCollateralTransferService::create
 bool ZkCollateralTransferService::start(const zkcollateral::TransferOrder& order,
                                         bool freezeFirst) {
     if (busy()) return false;
-    title_ =
-        std::string(order.direction == zkcollateral::Direction::In ? "担保品提交" : "担保品返还") +
-        " " + order.stockCode + " " + order.amount + "股";
+    title_ = titleOf(order);
     if (!engine_->start(order, freezeFirst)) return false;
     self_ = self();
     return true;
 }
 
+void ZkCollateralTransferService::releaseAfterNextLogin(const zkcollateral::KeptRelease& kept) {
+    ZkTradeConfigration::sharedManager()->afterNextLogin(
+        ZkTradeConfigration::kTradeTypeStock, kept.order.ordinary.fundAccount,
+        [kept](const std::shared_ptr<ZkUserTradeInfoModels>& login) {
+            auto release = kept;
+            // The stock counter knows the freeze's account under the session of this login now.
+            release.order.ordinary = {orEmpty(login->account()), orEmpty(login->password()),
+                                      orEmpty(login->branchNo()), orEmpty(login->clientID()),
+                                      orEmpty(login->sessionNo())};
+            create({})->startRelease(release);
+        });
+}
+
+bool ZkCollateralTransferService::startRelease(const zkcollateral::KeptRelease& kept) {
+    if (busy()) return false;
+    // No page waits for it: the login that sends it may come on any screen.
+    title_ = titleOf(kept.order);
+    tellByNotice();
+    if (!engine_->startRelease(kept)) return false;
+    self_ = self();
+    return true;
+}
+
 void ZkCollateralTransferService::abandon() {
+    tellByNotice();
+    engine_->abandon();
+}
+
+void ZkCollateralTransferService::tellByNotice() {
     // Shares left frozen, or a transfer that went through or not, concern the customer whether
     // the page is there or not; the notice names the transfer.
     std::weak_ptr<ZkCollateralTransferService> weak = self();
@@ -58,7 +99,6 @@ void ZkCollateralTransferService::abandon() {
             zkcollateral::notice(told);
         if (accepted) zkorder::notifyOrderPlaced();
     };
-    engine_->abandon();
 }
 
 std::optional<int32_t> ZkCollateralTransferService::send(TransferEngine::Request request,
@@ -89,7 +129,7 @@ bool ZkCollateralTransferService::onNetResponse(const std::shared_ptr<ZkNetEvent
     // Refused because the trade session ended: told as every business is then, over the login
     // page the network controller brings back, not in the counter's words.
     if (zkorder::outcomeOf(event).end == zkorder::End::SessionEnded) {
-        engine_->answer(event->getEventID(), zkcollateral::Answer::failure(
+        engine_->answer(event->getEventID(), zkcollateral::Answer::sessionEnd(
                                                  event->getErrorNO(), zkorder::kTextSessionEnded));
         return true;
     }

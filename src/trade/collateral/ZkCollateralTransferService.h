@@ -58,7 +58,11 @@ bool handOverAnswer(Owner& owner, const std::shared_ptr<ZkNetEvent>& event,
 // counter, the transfer (112/712) on the margin counter, each stamped with the credit login's
 // session columns and then the engine's columns. It listens for its own answers and keeps itself
 // alive while a transfer is under way, so that a page that goes away in the middle still gets its
-// shares released and the customer still hears how the transfer ended. Main thread only.
+// shares released and the customer still hears how the transfer ended. A release kept because the
+// trade session ended waits in the trade session for the next login of the ordinary account, so
+// that neither the page nor this service has to outlive it; it then goes once, with that login's
+// columns, and its end is told by a notice that names the transfer (it is lost when the client
+// quits before that login). Main thread only.
 class ZkCollateralTransferService : public pf::Object, public ZkNetworkListener {
 public:
     using Report = zkcollateral::TransferEngine::Report;
@@ -67,6 +71,11 @@ public:
 
     // Starts the transfer; false while one is under way or when the first request cannot go.
     bool start(const zkcollateral::TransferOrder& order, bool freezeFirst);
+    // Leaves the release with the trade session until the next login of its ordinary account.
+    static void releaseAfterNextLogin(const zkcollateral::KeptRelease& kept);
+    // Sends a kept release now, its order carrying the login to send it with, and tells its end
+    // by a notice; false while a transfer is under way or when it could not go (which is told).
+    bool startRelease(const zkcollateral::KeptRelease& kept);
     // The page is gone: nothing is reported to it any more, frozen shares are still released, and
     // the outcome is told in a notice of its own (an accepted transfer tells the trade frames too).
     void abandon();
@@ -85,6 +94,8 @@ private:
     }
     std::optional<int32_t> send(zkcollateral::TransferEngine::Request request,
                                 const zkcollateral::Columns& columns);
+    // From here on each end is told by a notice that the transfer's title leads.
+    void tellByNotice();
 
     std::unique_ptr<zkcollateral::TransferEngine> engine_;
     Report report_;

@@ -34,8 +34,9 @@ class ZkUserTradeInfoModels;
 // and seat) in the middle and the keypad at the right. The back-end mode of the configuration
 // (0 to 4) decides the checks before a transfer and the shape of the transfer; the transfer itself
 // (freeze, transfer, release) runs in the shared collateral engine, which always releases shares
-// it froze when the transfer does not go through. Only the latest request of each kind is
-// answered; a reset forgets the ones still out. Main thread only.
+// it froze when the transfer does not go through (after the next login of the ordinary account
+// when the trade session ended). Only the latest request of each kind is answered; a reset
+// forgets the ones still out. Main thread only.
 class ZkMarginSecuCreditPage : public ZkViewPage,
                                public pf::TextFieldDelegate,
                                public ZkDataPickerDelegate,

@@ -181,6 +181,26 @@ void ZkTradeConfigration::setUserInfoModel_accountKey_isRember(
     changedAccount(key);
     setCurrentUserModel();
     if (auto* list = loginedListOfType(currentTradeType_)) list->push_back(*key);
+    runWorkAfterLogin(currentTradeType_, model);
+}
+
+void ZkTradeConfigration::afterNextLogin(int32_t type, const std::string& fundAccount,
+                                         LoginWork work) {
+    if (fundAccount.empty() || !work) return;
+    afterLogin_.push_back({type, fundAccount, std::move(work)});
+}
+
+void ZkTradeConfigration::runWorkAfterLogin(int32_t type, const Model& login) {
+    if (!login || !login->account()) return;
+    const std::string& account = *login->account();
+    // Taken out before it runs, so that a second login finds nothing left to do; posted, so that
+    // the login finishes storing itself (and its page its own work) first.
+    auto it = std::stable_partition(afterLogin_.begin(), afterLogin_.end(), [&](const auto& a) {
+        return a.type != type || a.fundAccount != account;
+    });
+    for (auto due = it; due != afterLogin_.end(); ++due)
+        pf::RunLoop::main().post([work = std::move(due->work), login] { work(login); });
+    afterLogin_.erase(it, afterLogin_.end());
 }
 
 const std::vector<std::string>* ZkTradeConfigration::loginedListOfType(int32_t type) const {
@@ -294,6 +314,8 @@ void ZkTradeConfigration::bingCurrentTradeAccount(const Model& model) {
     if (!model || !usermodels_ || !usermodels_->account()) return;
     bingAccountInfoDic_[*usermodels_->account()] = model;
     usermodels_->setBingAccount(true);
+    // A bound account is the customer's securities account on the stock counter.
+    runWorkAfterLogin(kTradeTypeStock, model);
 }
 
 ZkTradeConfigration::Model ZkTradeConfigration::getbingAccountModelWithFundAccount(

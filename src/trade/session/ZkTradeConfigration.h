@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -158,6 +159,17 @@ public:
     void bingCurrentTradeAccount(const Model& model);
     Model bingAccountWithFundAccount(const std::optional<std::string>& fundAccount) const;
 
+    // --- Work that waits for a login ------------------------------------------------------------
+
+    using LoginWork = std::function<void(const Model& login)>;
+    // Runs `work` once, posted on the main loop, after the next login of the fund account of that
+    // trade type is stored: through a login page, or (a securities account) bound to a credit
+    // account. It is given that login. Logouts do not drop it, since an ended session logs every
+    // account out and the login after is what it waits for; it goes with the session object.
+    void afterNextLogin(int32_t type, const std::string& fundAccount, LoginWork work);
+    // How many works wait for a login.
+    size_t workAwaitingLogin() const { return afterLogin_.size(); }
+
     // --- Branch list, shareholder accounts and risk level
     // -----------------------------------------
 
@@ -239,6 +251,7 @@ private:
     void popUpPage(const std::string& name, const Dictionary& params, const pf::Rect& rect);
     void sendSwitchTab(int64_t tabIndex);
     bool anyAccountLoggedIn() const;
+    void runWorkAfterLogin(int32_t type, const Model& login);
 
     std::shared_ptr<ZkUserTradeInfoModels> usermodels_;
     uint32_t tradePageType_ = kMsgOpenTradePage;
@@ -257,4 +270,10 @@ private:
     bool connetctSSL_ = false;
     std::shared_ptr<pf::Timer> sslTimer_;
     std::shared_ptr<ZkTradeSubTitleWidgets> tradeSubTitle_;
+    struct AwaitedLogin {
+        int32_t type;
+        std::string fundAccount;
+        LoginWork work;
+    };
+    std::vector<AwaitedLogin> afterLogin_;
 };

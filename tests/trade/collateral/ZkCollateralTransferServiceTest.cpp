@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sim/handlers/counter.h"
+#include "support/ThreadList.h"
 #include "trade/collateral/CollateralFixture.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -114,8 +116,9 @@ TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferKeepsItsFreeze
 // A business the counter refuses because the trade session ended says what every order says
 // then, not the counter's words, and the login page comes back; nothing moves. Refused at the
 // freeze, nothing else goes; refused at a transfer without a freeze, nothing is released; refused
-// at a transfer after a freeze, the freeze is released on the ordinary counter, whose session
-// the credit counter's refusal does not end.
+// at a transfer after a freeze, no release goes over the ended session: the shares stay frozen,
+// the user hears that they are released at the next login of the ordinary account, and that
+// login releases them, once.
 struct SessionEndedCase {
     const char* name;
     bool freezeFirst;
@@ -132,6 +135,7 @@ class CollateralSessionEndedTest : public CollateralTransferServiceTest,
 
 TEST_P(CollateralSessionEndedTest, IsToldInTheSharedWordsOverTheLoginPage) {
     const SessionEndedCase& c = GetParam();
+    const std::string endedSessionNo = ordinary->sessionNo().value_or("");
     server->counters().faults().set(c.subSystem, c.functionId,
                                     {sim::CounterFault::Kind::SessionInvalid, 1});
     auto service =
@@ -143,15 +147,60 @@ TEST_P(CollateralSessionEndedTest, IsToldInTheSharedWordsOverTheLoginPage) {
         << (reports.empty() ? std::string("no end") : reports.back().second);
     settle();
     ASSERT_EQ(reports.size(), 1u) << "told once";
-    EXPECT_EQ(reports.back(), std::make_pair(false, std::string(zkorder::kTextSessionEnded)));
+    const bool froze = c.freezeFirst && c.subSystem == 112;
+    EXPECT_EQ(reports.back(),
+              std::make_pair(false, std::string(froze ? TransferEngine::kReleaseAtLogin
+                                                      : zkorder::kTextSessionEnded)));
     EXPECT_FALSE(service->busy());
     EXPECT_FALSE(service->engine().outcomeUnknown());
-    const bool froze = c.freezeFirst && c.subSystem == 112;
     EXPECT_EQ(requestsOf("112/712").size(), c.freezeFirst && !froze ? 0u : 1u);
-    EXPECT_EQ(requestsOf("103/718").size(), froze ? 1u : 0u) << "what was frozen is released";
-    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
+    EXPECT_TRUE(requestsOf("103/718").empty()) << "nothing over the ended session";
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{froze ? 200 : 0}));
     EXPECT_EQ(collateral(), 0);
+    EXPECT_EQ(session()->workAwaitingLogin(), froze ? 1u : 0u);
     server->counters().faults().clearAll();
+    service.reset();
+
+    // The next login of the ordinary account sends the release kept, with that login's session;
+    // the one after sends nothing more.
+    const auto release = server->registry().find(103, 718);
+    ASSERT_TRUE(release);
+    auto sessionNos = std::make_shared<zktest::ThreadList<std::string>>();
+    server->registry().on(103, 718, [release, sessionNos](const sim::Request& r) {
+        sessionNos->add(sim::field(r, "SessionNo"));
+        return (*release)(r);
+    });
+    std::string freshSessionNo;
+    for (int login = 0; login < 2; ++login) {
+        ASSERT_NO_FATAL_FAILURE(
+            logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kStockAccount));
+        if (login == 0) {
+            auto fresh =
+                ZkTradeConfigration::getStockUserModelWithFundAccount(std::string(kStockAccount));
+            ASSERT_TRUE(fresh);
+            freshSessionNo = fresh->sessionNo().value_or("");
+        }
+        if (froze && login == 0) {
+            auto told = alertShown();
+            ASSERT_TRUE(told);
+            EXPECT_EQ(told->message(),
+                      std::string("担保品提交 600000 200股\n") + TransferEngine::kReleased);
+            tapAlert(0);
+        }
+        settle();
+        EXPECT_FALSE(pf::AlertView::visibleAlert()) << "told once";
+        EXPECT_EQ(requestsOf("103/718").size(), froze ? 1u : 0u) << "login " << login;
+    }
+    server->registry().on(103, 718, *release);
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
+    EXPECT_EQ(session()->workAwaitingLogin(), 0u);
+    if (!froze) return;
+    ASSERT_EQ(sessionNos->all().size(), 1u);
+    EXPECT_FALSE(freshSessionNo.empty());
+    EXPECT_EQ(sessionNos->all().front(), freshSessionNo);
+    EXPECT_NE(freshSessionNo, endedSessionNo) << "a session of its own";
+    EXPECT_TRUE(carries(requestsOf("103/718").back(), "cancel_amount=200"));
+    EXPECT_TRUE(carries(requestsOf("103/718").back(), "occur_date=20261215"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

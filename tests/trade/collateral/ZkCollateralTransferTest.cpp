@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,106 @@ TEST_F(CollateralTransferEngineTest, OneAtATimeStaleAnswersIgnoredAndAbandonedFr
     EXPECT_FALSE(engine.busy());
     EXPECT_FALSE(engine.start(order(Direction::Out, Shape::Plain), false))
         << "a send refused leaves nothing under way";
+    EXPECT_FALSE(engine.busy());
+}
+
+// The trade session ended with shares frozen: the release would go over that session, where it
+// cannot succeed, so none is sent; the release is kept, with the freeze's serial number, its
+// amount and its order, for the next login, and the user hears that the shares stay frozen until
+// then. Refused for the ended session before anything was frozen, nothing is kept.
+TEST_F(CollateralTransferEngineTest, AnEndedSessionKeepsTheReleaseForTheNextLogin) {
+    const struct {
+        const char* name;
+        bool freezeFirst;
+        Answer transferAnswer;
+        // The answer of the release that follows a transfer refused in the counter's words.
+        std::optional<Answer> releaseAnswer;
+        size_t requests;
+        std::string shown;
+        bool kept;
+    } cases[] = {
+        {"the transfer after a freeze", true, Answer::sessionEnd(-20121012, "登录已失效"),
+         std::nullopt, 2, TransferEngine::kReleaseAtLogin, true},
+        {"the release of a refused transfer", true, Answer::failure(-1, "柜台忙"),
+         Answer::sessionEnd(-20121012, "登录已失效"), 3,
+         std::string("柜台忙\n") + TransferEngine::kReleaseAtLogin, true},
+        {"a transfer without a freeze", false, Answer::sessionEnd(-20121012, "登录已失效"),
+         std::nullopt, 1, "登录已失效", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        reports.clear();
+        ASSERT_TRUE(engine.start(order(Direction::In, Shape::Plain), c.freezeFirst));
+        if (c.freezeFirst) answerLast(row({{"serial_no", "4711"}}));
+        answerLast(c.transferAnswer);
+        if (c.releaseAnswer) {
+            ASSERT_EQ(sent.back().request, TransferEngine::Request::Release);
+            answerLast(*c.releaseAnswer);
+        }
+        EXPECT_EQ(sent.size(), c.requests) << "nothing more over the ended session";
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], std::make_pair(false, c.shown));
+        EXPECT_FALSE(engine.busy());
+        EXPECT_FALSE(engine.outcomeUnknown());
+        EXPECT_EQ(engine.leftFrozen(), c.kept);
+        auto kept = engine.takeKeptRelease();
+        ASSERT_EQ(kept.has_value(), c.kept);
+        EXPECT_FALSE(engine.takeKeptRelease()) << "handed over once";
+        if (!kept) continue;
+        EXPECT_EQ(kept->serialNo, "4711");
+        EXPECT_EQ(kept->frozenAmount, "200");
+        EXPECT_EQ(kept->order.ordinary.fundAccount, "310001001");
+        EXPECT_EQ(kept->order.tradingDate, "20261215");
+    }
+}
+
+// A kept release goes with the login it is given: the freeze's serial number and amount, the
+// new session's columns, the freeze's date. Its end is its own: released, refused (told, the
+// shares left frozen), met by yet another ended session (kept again) or unable to go (told).
+TEST_F(CollateralTransferEngineTest, AKeptReleaseGoesWithTheNewLoginAndTellsItsEnd) {
+    KeptRelease kept{order(Direction::In, Shape::Plain), "4711", "200"};
+    kept.order.ordinary = {"310001001", "npw", "1", "10001", "s-new"};
+    const struct {
+        const char* name;
+        Answer answer;
+        std::string shown;
+        bool leftFrozen;
+        bool keptAgain;
+    } cases[] = {
+        {"released", row({{"serial_no", "4711"}}), TransferEngine::kReleased, false, false},
+        {"refused", Answer::failure(-1, "解冻失败"),
+         std::string(TransferEngine::kReleaseFailed) + "解冻失败", true, false},
+        {"the session ended again", Answer::sessionEnd(-20121012, "登录已失效"),
+         TransferEngine::kReleaseAtLogin, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        reports.clear();
+        ASSERT_TRUE(engine.startRelease(kept));
+        EXPECT_FALSE(engine.start(order(Direction::In, Shape::Plain), true)) << "one at a time";
+        EXPECT_FALSE(engine.startRelease(kept));
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(names(sent[0].columns),
+                  (std::vector<std::string>{"op_entrust_way=7", "fund_account=310001001",
+                                            "password=npw", "branch_no=1", "cancel_amount=200",
+                                            "serial_no=4711", "occur_date=20261215",
+                                            "client_id=10001", "SessionNo=s-new"}));
+        answerLast(c.answer);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], std::make_pair(false, c.shown));
+        EXPECT_EQ(engine.leftFrozen(), c.leftFrozen);
+        EXPECT_EQ(engine.takeKeptRelease().has_value(), c.keptAgain);
+        EXPECT_FALSE(engine.busy());
+    }
+
+    reports.clear();
+    refuseSending = true;
+    EXPECT_FALSE(engine.startRelease(kept));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, std::string(TransferEngine::kReleaseFailed) + "请求未能发出");
+    EXPECT_TRUE(engine.leftFrozen());
     EXPECT_FALSE(engine.busy());
 }
 

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "quote/ZkSearchCodeInfo.h"
+#include "sim/handlers/counter.h"
 #include "support/MessageRecorder.h"
 #include "trade/collateral/CollateralFixture.h"
 #include "trade/frame/ZkOrderOutcome.h"
@@ -607,5 +610,103 @@ TEST_F(MarginSecuCreditPagesTest, AfterThePageWentAwayTheOutcomeIsStillTold) {
     }
     ZkMessageCenter::cancelListener_withEvent(orders, placed);
 }
+
+// The trade session ends at the transfer after the freeze: no release goes over it, the user
+// hears once that the transfer was not made and that the shares stay frozen until the ordinary
+// account logs in again, and the counter keeps them frozen. The credit login alone releases
+// nothing; the ordinary login after it (through the page shown again, or the login page) sends
+// the release once, whose end is told, also when it is refused and also when the page is long
+// gone; neither a later login nor the page shown again sends it twice.
+struct EndedSessionCase {
+    const char* name;
+    bool pageLeaves;      // before the refusal comes, and the page is let go
+    bool releaseRefused;  // by the counter, after the new login
+    bool throughThePage;  // the ordinary login after the credit one: the page's dialog
+};
+
+void PrintTo(const EndedSessionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MarginSecuCreditEndedSessionTest : public MarginSecuCreditPagesTest,
+                                         public ::testing::WithParamInterface<EndedSessionCase> {};
+
+TEST_P(MarginSecuCreditEndedSessionTest, TheFrozenSharesAreReleasedAfterTheNextLogin) {
+    const EndedSessionCase& c = GetParam();
+    const std::string title = "担保品提交 600000 200股\n";
+    auto page = loggedInSubmitPage();
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    server->counters().faults().set(112, 712, {sim::CounterFault::Kind::SessionInvalid, 1});
+    if (c.pageLeaves) server->faults().set(112, 712, sim::Fault::delay(0.3).once());
+    confirm(*page, "200");
+    if (c.pageLeaves) {
+        ASSERT_TRUE(pumpUntil([&] { return !requestsOf("112/712").empty(); }));
+        page->componentDidDisappear();
+        page->removeFromSuperview();
+        shown.erase(std::remove(shown.begin(), shown.end(), page), shown.end());
+        std::weak_ptr<ZkMarginSecuCreditPage> gone = page;
+        page.reset();
+        EXPECT_TRUE(gone.expired());
+    }
+    const std::string told = nextNotice();
+    EXPECT_EQ(told, (c.pageLeaves ? title : std::string()) + TransferEngine::kReleaseAtLogin);
+    ASSERT_TRUE(pumpUntil([&] { return loginPage() != nullptr; })) << "the login is back";
+    settle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert()) << "told once";
+    EXPECT_TRUE(requestsOf("103/718").empty()) << "nothing over the ended session";
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{200})) << "still frozen";
+    EXPECT_EQ(collateral(), 0);
+    if (page) {
+        EXPECT_FALSE(page->ready()) << "the form is cleared";
+    }
+    server->counters().faults().clearAll();
+
+    // The trade frame goes home when the session ends: the page is off screen, not gone.
+    auto offScreen = [&](const std::shared_ptr<ZkMarginSecuCreditPage>& shownPage) {
+        shownPage->componentDidDisappear();
+        shownPage->removeFromSuperview();
+    };
+    if (page) offScreen(page);
+
+    const auto release = server->registry().find(103, 718);
+    ASSERT_TRUE(release);
+    if (c.releaseRefused) refuse(103, 718, "解冻失败");
+    ASSERT_NO_FATAL_FAILURE(
+        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameMargin, kMarginAccount));
+    settle();
+    EXPECT_TRUE(requestsOf("103/718").empty()) << "the credit login is not the ordinary one";
+    if (c.throughThePage) {
+        auto again = loggedInSubmitPage();
+        ASSERT_TRUE(again->loginSucceeded());
+        offScreen(again);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(
+            logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kStockAccount));
+    }
+    EXPECT_EQ(nextNotice(),
+              title + (c.releaseRefused ? std::string(TransferEngine::kReleaseFailed) + "解冻失败"
+                                        : std::string(TransferEngine::kReleased)));
+    EXPECT_EQ(requestsOf("103/718").size(), 1u);
+    EXPECT_TRUE(carries(requestsOf("103/718").back(), "cancel_amount=200"));
+    EXPECT_EQ(ordinaryHolding(),
+              std::make_pair(int64_t{1000}, int64_t{c.releaseRefused ? 200 : 0}));
+    server->registry().on(103, 718, *release);
+
+    // Once only: another login, and the page shown again, send nothing more.
+    ASSERT_NO_FATAL_FAILURE(
+        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kStockAccount));
+    auto shownAgain = display(ZkMarginSecuCreditSubmitPage::createPage());
+    settle(0.5);
+    EXPECT_EQ(requestsOf("103/718").size(), 1u);
+    EXPECT_EQ(session()->workAwaitingLogin(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, MarginSecuCreditEndedSessionTest,
+    ::testing::Values(EndedSessionCase{"ReleasedThroughThePageShownAgain", false, false, true},
+                      EndedSessionCase{"ARefusedReleaseIsTold", false, true, false},
+                      EndedSessionCase{"ThePageLeftMeanwhile", true, false, false},
+                      EndedSessionCase{"ThePageLeftAndTheReleaseRefused", true, true, true}),
+    [](const ::testing::TestParamInfo<EndedSessionCase>& info) { return info.param.name; });
 
 }  // namespace

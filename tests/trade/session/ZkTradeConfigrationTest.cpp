@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "trade/session/TradeSessionFixture.h"
 
@@ -313,6 +315,64 @@ TEST_F(TradeSessionLogoutTest, ClearingTheCurrentAccountLeavesTheOthersLoggedIn)
     EXPECT_FALSE(kept->loginstatus());
     EXPECT_FALSE(ZkTradeConfigration::loginstatus());
     EXPECT_TRUE(recorder->messages.empty());  // clearing alone navigates nowhere
+}
+
+// --- Work that waits for a login -----------------------------------------------------------------
+
+class TradeSessionAfterLoginTest : public TradeSessionFixture {
+protected:
+    // Waits for the next login of the account of that type; the logins it was given.
+    std::shared_ptr<std::vector<std::shared_ptr<ZkUserTradeInfoModels>>> await(
+        int32_t type, const std::string& account) {
+        auto given = std::make_shared<std::vector<std::shared_ptr<ZkUserTradeInfoModels>>>();
+        session()->afterNextLogin(type, account,
+                                  [given](const auto& login) { given->push_back(login); });
+        return given;
+    }
+    static void runPosted() {
+        while (pf::RunLoop::main().runOnce()) {
+        }
+    }
+};
+
+// The work outlives every logout (an ended session logs all accounts out), waits for a login of
+// its own account and trade type, through a login page or bound to a credit account, runs after
+// that login has been stored, and runs once.
+TEST_F(TradeSessionAfterLoginTest, RunsOnceAfterTheNextLoginOfItsAccount) {
+    const int32_t stock = ZkTradeConfigration::kTradeTypeStock;
+    logIn(kStock, "1001");
+    auto stored = await(stock, "1001");
+    auto bound = await(stock, "1002");
+    ZkTradeConfigration::tradeLogoutAllAccount();
+    EXPECT_EQ(session()->workAwaitingLogin(), 2u) << "logouts drop nothing";
+
+    logIn(kMargin, "1001");
+    logIn(kStock, "1003");
+    runPosted();
+    EXPECT_TRUE(stored->empty()) << "another trade type or another account";
+    auto next = logIn(kStock, "1001");
+    EXPECT_TRUE(stored->empty()) << "not before the login has finished storing itself";
+    runPosted();
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->front(), next);
+    logIn(kStock, "1001");
+    runPosted();
+    EXPECT_EQ(stored->size(), 1u) << "once";
+    EXPECT_EQ(session()->workAwaitingLogin(), 1u);
+
+    // The ordinary account bound to the current credit login.
+    logIn(kMargin, "2001");
+    auto ordinary = ZkUserTradeInfoModels::init();
+    ordinary->setAccount(std::string("1002"));
+    ZkTradeConfigration::bingCurrentTradeAccountModel(ordinary);
+    runPosted();
+    ASSERT_EQ(bound->size(), 1u);
+    EXPECT_EQ(bound->front(), ordinary);
+    EXPECT_EQ(session()->workAwaitingLogin(), 0u);
+
+    // Nothing waits for no account.
+    session()->afterNextLogin(stock, "", [](const auto&) { FAIL(); });
+    EXPECT_EQ(session()->workAwaitingLogin(), 0u);
 }
 
 // --- Routing -------------------------------------------------------------------------------------
