@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/PacketWire.h"
+#include "net/ZkBusinessTable.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
@@ -256,6 +257,168 @@ TEST_F(ZkOrderDeskTest, AnOrderRefusedForTheEndedSessionSaysItWasNotPlaced) {
         return notice && notice->message() == zkorder::kTextSessionEnded;
     })) << (notice ? notice->message() : std::string("no alert"));
     EXPECT_EQ(ordersInTheBook().size(), booked);
+}
+
+// Each business's table decides an end alike for every page that declares it: the one text told
+// in the business's words, what the page clears, whether its lists are asked again and the trade
+// frames told; once the page has left, the notice names the order and nothing of the page runs.
+TEST_F(ZkOrderDeskTest, EachBusinessEndsEveryAnswerByItsTable) {
+    using zkorder::End;
+    // A business that clears only the quantity of a refused order and asks for nothing.
+    static constexpr zkorder::Business kQuantityOnRefusal{zkorder::kOrderTexts,
+                                                          "entrust_no",
+                                                          true,
+                                                          {zkorder::Clear::Form, true},
+                                                          {zkorder::Clear::Quantity, false},
+                                                          {zkorder::Clear::Quantity, true}};
+    // A setting changes no account: the frames hear nothing of it.
+    static constexpr zkorder::Business kSetting{zkorder::kOrderTexts, "entrust_no", false};
+    const struct {
+        const char* name;
+        const zkorder::Business& business;
+    } businesses[] = {{"an order", zkorder::kOrder},
+                      {"a cancel", zkorder::kCancel},
+                      {"a setting", kSetting},
+                      {"quantity on refusal", kQuantityOnRefusal}};
+    const auto placing = server->registry().find(103, 302);
+    ASSERT_TRUE(placing);
+    struct Shape {
+        const char* what;
+        std::function<void()> arrange;
+        bool timesOut;
+        End end;
+        const char* info;  // the counter's words, when it gave some
+    } shapes[] = {
+        {"accepted", [] {}, false, End::Accepted, ""},
+        {"accepted without a row",
+         [this] {
+             server->registry().on(103, 302, [](const sim::Request& r) {
+                 sim::Answer a;
+                 a.table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+                 a.table->addLongColumn("error_no");
+                 a.table->addStringColumn("entrust_no");
+                 return a;
+             });
+         },
+         false, End::Accepted, ""},
+        {"refused in the body",
+         [this] {
+             server->counters().faults().set(103, 302, {sim::CounterFault::Kind::CounterError, 1});
+         },
+         false, End::Refused, "柜台繁忙，请稍后再试"},
+        {"refused in the envelope",
+         [this] {
+             server->counters().faults().set(103, 302, {sim::CounterFault::Kind::EnvelopeError, 1});
+         },
+         false, End::Refused, "柜台系统忙，业务拒绝"},
+        {"the server's time-out",
+         [this] {
+             server->counters().faults().set(103, 302, {sim::CounterFault::Kind::OrderTimeout, 1});
+         },
+         false, End::Unknown, ""},
+        {"no answer in time", [this] { server->faults().set(103, 302, sim::Fault::drop().once()); },
+         true, End::Unknown, ""},
+        {"the connection closed",
+         [this] { server->faults().set(103, 302, sim::Fault::close().once()); }, true, End::Unknown,
+         ""},
+        {"the session ended",
+         [this] {
+             server->counters().faults().set(103, 302,
+                                             {sim::CounterFault::Kind::SessionInvalid, 1});
+         },
+         false, End::SessionEnded, ""},
+    };
+    for (const auto& b : businesses) {
+        for (const Shape& shape : shapes) {
+            for (const bool left : {false, true}) {
+                SCOPED_TRACE(std::string(b.name) + ", " + shape.what +
+                             (left ? ", the page left" : ", the page shown"));
+                const zkorder::Texts& texts = b.business.texts;
+                zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+                zkorder::OrderDesk desk(b.business);
+                int quantities = 0, forms = 0, asked = 0, after = 0;
+                zkorder::OrderDesk::Order how;
+                how.title = "买入 600000 100股";
+                how.clearQuantity = [&] { ++quantities; };
+                how.clearForm = [&] { ++forms; };
+                how.askAgain = [&] { ++asked; };
+                how.after = [&](const zkorder::Outcome&) { ++after; };
+                sentBefore = requestsOf("302").size();
+                shape.arrange();
+                // Held until a second press has heard that it must wait.
+                if (!shape.timesOut) server->faults().set(103, 302, sim::Fault::hold().once());
+                ASSERT_TRUE(desk.send(buy(), how));
+                EXPECT_TRUE(desk.busy()) << "a second press waits";
+                auto wait = alertShown();
+                ASSERT_TRUE(wait);
+                EXPECT_EQ(wait->message(), texts.busy);
+                pf::AlertView::discardAllForTesting();
+                if (left) desk.leave();
+                if (!shape.timesOut) {
+                    pumpUntil([&] { return requestsOf("302").size() > sentBefore; });
+                    server->releaseHeld();
+                }
+                ASSERT_NO_FATAL_FAILURE(waitForTheEnd(desk, shape.timesOut));
+                std::shared_ptr<pf::AlertView> told;
+                ASSERT_TRUE(pumpUntil([&] {
+                    told = pf::AlertView::visibleAlert();
+                    return told != nullptr;
+                }));
+                const std::string lead = left ? how.title + "\n" : std::string();
+                const std::string& said = told->message();
+                switch (shape.end) {
+                    case End::Accepted:
+                        if (std::string(shape.what) == "accepted")
+                            EXPECT_EQ(said.rfind(lead + texts.submittedNo, 0), 0u) << said;
+                        else
+                            EXPECT_EQ(said, lead + texts.submitted) << "no row, no number";
+                        break;
+                    case End::Refused:
+                        EXPECT_EQ(said, lead + shape.info);
+                        break;
+                    case End::Unknown:
+                        EXPECT_EQ(told->title(), ZkNetworkController::kTimeOutTitle);
+                        EXPECT_EQ(said, lead + ZkNetworkController::kTimeOutMessage);
+                        break;
+                    case End::SessionEnded:
+                        EXPECT_EQ(said, lead + texts.sessionEnded);
+                        break;
+                    case End::NotSent:
+                        break;
+                }
+                pf::AlertView::discardAllForTesting();
+                settle(0.5);
+                if (shape.end != End::SessionEnded) {
+                    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+                }
+                const zkorder::AtEnd none{};
+                const zkorder::AtEnd& at = left || shape.end == End::SessionEnded ? none
+                                           : shape.end == End::Accepted ? b.business.accepted
+                                           : shape.end == End::Refused  ? b.business.refused
+                                                                        : b.business.unknown;
+                EXPECT_EQ(forms, at.clear == zkorder::Clear::Form ? 1 : 0);
+                EXPECT_EQ(quantities, at.clear == zkorder::Clear::Quantity ? 1 : 0);
+                EXPECT_EQ(asked, at.asksAgain ? 1 : 0);
+                EXPECT_EQ(after, left ? 0 : 1);
+                const bool mayHaveChanged = shape.end == End::Accepted || shape.end == End::Unknown;
+                EXPECT_EQ(frames.count(), b.business.changesAccount && mayHaveChanged ? 1u : 0u);
+                EXPECT_EQ(requestsOf("302").size(), sentBefore + 1);
+
+                server->registry().on(103, 302, *placing);
+                server->faults().clearAll();
+                server->counters().faults().clearAll();
+                pf::AlertView::discardAllForTesting();
+                if (shape.end == End::SessionEnded) {
+                    ASSERT_NO_FATAL_FAILURE(
+                        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kAccount));
+                    pf::AlertView::discardAllForTesting();
+                }
+                if (!ZkNetworkController::getInstance()->SSLConnected()) {
+                    ASSERT_TRUE(ZkNetworkController::connectSSL());
+                }
+            }
+        }
+    }
 }
 
 TEST(ZkOrderOutcomeTest, AnswersReadAsTheirEnd) {
