@@ -71,7 +71,9 @@ const EndCase kEnds[] = {
     {End::ClientTimeOut, Wire::Dropped, "no answer in time", nullptr},
     {End::LateAnswer, Wire::LateAfterTimeOut, "an answer after the time-out", nullptr},
     {End::LeftWhileOut, Wire::LateAfterTimeOut, "the table left while the cancel is out", nullptr},
-    {End::SessionEnded, Wire::SessionEnded, "the session ended", zkorder::kTextSessionEnded},
+    // In the cancel's words: the order it was to cancel still stands.
+    {End::SessionEnded, Wire::SessionEnded, "the session ended",
+     zkorder::kCancelTexts.sessionEnded},
     {End::ConnectionClosed, Wire::Closed, "the connection closed", nullptr},
 };
 

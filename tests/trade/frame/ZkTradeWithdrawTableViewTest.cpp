@@ -135,6 +135,7 @@ TEST_F(WithdrawTableTest, AnOpenOrderIsCancelledThroughItsButtonWithTheRowsOwnAc
     EXPECT_EQ(button->titleForState(pf::ControlStateNormal), "撤单");
 
     const size_t asked = queriesSent();
+    const int before = changes->count;
     driver->tap(button);
     ASSERT_TRUE(pumpUntil([&] { return pf::AlertView::visibleAlert() != nullptr; }));
     EXPECT_EQ(pf::alertMessage(*driver), "是否撤单？");
@@ -154,10 +155,11 @@ TEST_F(WithdrawTableTest, AnOpenOrderIsCancelledThroughItsButtonWithTheRowsOwnAc
                 line.find("stock_account=" + mainShanghaiAccount()) != std::string::npos;
     EXPECT_TRUE(namedItsAccount) << "the row's shareholder account, not the session's last one";
 
-    const int before = changes->count;
+    // The trade frames hear of the cancel at its end, once, not again as its notice closes.
+    EXPECT_EQ(changes->count, before + 1) << "message 4005 after the accepted cancel";
     confirm("确定");
     ASSERT_TRUE(pumpUntil([&] { return queriesSent() > asked && rowsShown() == 0; }));
-    EXPECT_EQ(changes->count, before + 1) << "message 4005 after the accepted cancel";
+    EXPECT_EQ(changes->count, before + 1);
 }
 
 TEST_F(WithdrawTableTest, ACancelWhoseAnswerNeverComesUnblocksTheScreenWithTheFailure) {
