@@ -1,8 +1,8 @@
 #pragma once
 
-// The three account kinds of the single-bank pages: the selector, the packets and the texts that
-// differ between the securities, credit and futures counters; and the reading of a bank account
-// answer, which the transfer and balance pages share.
+// The three account kinds of the single-bank pages: the selector, the packets, the transfer's
+// business and the texts that differ between the securities, credit and futures counters; and the
+// reading of a bank account answer, which the transfer and balance pages share.
 
 #include <algorithm>
 #include <optional>
@@ -10,6 +10,7 @@
 
 #include "platform/base/Value.h"
 #include "trade/bank/ZkBankAccountView.h"
+#include "trade/bank/ZkBankBusiness.h"
 #include "trade/bank/ZkBankRule.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
@@ -25,10 +26,10 @@ struct ZkStockBankKind {
     static constexpr bool kMovesFocus = true;
     static constexpr bool kBalanceInAnswer = true;
     static constexpr bool kRetryFromSetting = true;
-    static constexpr const char* kSuccessText = "转账请求已提交, 委托编号:%@";
+    static constexpr zkorder::Business kTransfer =
+        zkbank::transfer("转账请求已提交", "转账请求已提交, 委托编号:", "entrust_no");
     static constexpr const char* kNoBankText = "当前网络无法获得银行账号，请刷新该页面！";
     static constexpr const char* kZeroText = zkbank::kAmountZero;
-    static ZkText numberOf(Transfer& answer) { return answer.getEntrustNo(); }
     static ZkText balanceOf(Balance& answer) { return answer.getBankbalance(); }
 };
 
@@ -43,10 +44,10 @@ struct ZkMarginBankKind {
     static constexpr bool kMovesFocus = true;
     static constexpr bool kBalanceInAnswer = true;
     static constexpr bool kRetryFromSetting = true;
-    static constexpr const char* kSuccessText = "转账请求已提交，委托编号:%@";
+    static constexpr zkorder::Business kTransfer =
+        zkbank::transfer("转账请求已提交", "转账请求已提交，委托编号:", "entrust_no");
     static constexpr const char* kNoBankText = "当前网络无法获得银行账号，请刷新该页面！";
     static constexpr const char* kZeroText = zkbank::kAmountZeroPlain;
-    static ZkText numberOf(Transfer& answer) { return answer.getEntrustNo(); }
     static ZkText balanceOf(Balance& answer) { return answer.getBankbalance(); }
 };
 
@@ -61,10 +62,10 @@ struct ZkFutureBankKind {
     static constexpr bool kMovesFocus = false;
     static constexpr bool kBalanceInAnswer = false;
     static constexpr bool kRetryFromSetting = false;
-    static constexpr const char* kSuccessText = "转账请求已提交，流水号:%@";
+    static constexpr zkorder::Business kTransfer =
+        zkbank::transfer("转账请求已提交", "转账请求已提交，流水号:", "serial_no");
     static constexpr const char* kNoBankText = "当前网络无法获得银行账号，请刷新该页面!";
     static constexpr const char* kZeroText = zkbank::kAmountZeroPlain;
-    static ZkText numberOf(Transfer& answer) { return answer.getSerialNo(); }
     static ZkText balanceOf(Balance&) { return std::nullopt; }
 };
 

@@ -6,12 +6,10 @@
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "platform/base/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankPageParts.h"
-#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
@@ -251,42 +249,11 @@ void ZkBankTransferPageT<Kind>::sendBankTransferRequest() {
     _bankPwdField->setText("");
     _fundPwdField->setText("");
     _amountField->setText("");
-    std::weak_ptr<ZkBankTransferPageT<Kind>> weak =
-        std::dynamic_pointer_cast<ZkBankTransferPageT<Kind>>(shared_from_this());
+    // The form went with the transfer and the bank accounts stay as they are: the desk tells
+    // the end in the transfer's words, and nothing is cleared or asked again.
     zkorder::OrderDesk::Order how;
     how.title = transferTitle(amount);
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->transferEnded(outcome);
-    };
     desk_.send(event, std::move(how));
-}
-
-template <class Kind>
-void ZkBankTransferPageT<Kind>::transferEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-        case zkorder::End::Refused: {
-            // The counter's own reading of its answer: the futures counter numbers by serial.
-            auto answer = zkbank::acceptedTransfer<typename Kind::Transfer>(outcome);
-            if (!answer) return;
-            const std::string number = Kind::numberOf(*answer).value_or("");
-            ZkConfigration::MessageBox(
-                number.empty() ? std::string("转账请求已提交")
-                               : pf::text::replaceAll(Kind::kSuccessText, "%@", number));
-            return;
-        }
-        case zkorder::End::Unknown:
-            // The money may have moved: the balance bar asks again.
-            zkorder::notifyOrderPlaced(outcome);
-            zkorder::showOutcomeUnknown();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(zkbank::kNotSent);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
 }
 
 template <class Kind>

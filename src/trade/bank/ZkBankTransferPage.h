@@ -68,7 +68,6 @@ protected:
 private:
     void _createBankTransferView();
     void receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event);
-    void transferEnded(const zkorder::Outcome& outcome);
     // What a notice names a transfer by once the page is gone.
     std::string transferTitle(const std::string& amount) const;
     void focusFirstShownField();
@@ -81,7 +80,7 @@ private:
     std::shared_ptr<pf::Button> _resetButton;
     // The bank account query ended (answered, refused or lost) since the last display.
     bool ready_ = false;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{Kind::kTransfer};
 };
 
 #define ZK_BANK_TRANSFER_PAGE_(Class, Kind)                                                      \

@@ -11,7 +11,6 @@
 #include "platform/ui/ScrollView.h"
 #include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/bank/ZkBankRule.h"
-#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -254,6 +253,7 @@ void ZkMultiBankToMainBankPage::sendCollection() {
     toCollect_.clear();
     lastSerial_.clear();
     anyDone_ = false;
+    listStale_ = false;
     // A row is collected once: it is unticked as its collection starts.
     for (const Part& part : queue_) part.cell->setSelectedState(false);
     _checkboxAll->setIsChecked(false);
@@ -261,10 +261,7 @@ void ZkMultiBankToMainBankPage::sendCollection() {
 }
 
 void ZkMultiBankToMainBankPage::sendNext() {
-    if (queue_.empty()) {
-        collectionEnded(anyDone_);
-        return;
-    }
+    if (queue_.empty()) return collectionEnded(0);
     out_ = queue_.front();
     queue_.pop_front();
     auto packet = ZkBankMultiAccountTransferPacket::init();
@@ -275,58 +272,39 @@ void ZkMultiBankToMainBankPage::sendNext() {
     packet->setFundAccountD(out_.mainAccount);
     zkorder::OrderDesk::Order how;
     how.title = titleOf(out_);
-    how.business = &zkorder::kSerialOrder;
-    std::weak_ptr<ZkMultiBankToMainBankPage> weak =
-        std::static_pointer_cast<ZkMultiBankToMainBankPage>(shared_from_this());
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->partEnded(outcome);
+    // The desk tells a refused or unknown part at once; the parts taken are told together, and
+    // the list asked again once, when the collection ends.
+    how.tellAccepted = [this](const zkorder::Outcome& outcome) {
+        anyDone_ = true;
+        if (!outcome.entrustNo.empty()) lastSerial_ = outcome.entrustNo;
     };
+    how.askAgain = [this] { listStale_ = true; };
+    how.after = [this](const zkorder::Outcome& outcome) { partEnded(outcome.end); };
     desk_.send(ZkNetEvent::initWithPacketObject(packet.get()), std::move(how));
 }
 
-void ZkMultiBankToMainBankPage::partEnded(const zkorder::Outcome& outcome) {
-    const int notSent = static_cast<int>(queue_.size());
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-        case zkorder::End::Refused: {
-            // Every transfer of a collection is read: a refused one shows the counter's text,
-            // and the next account is collected all the same.
-            if (auto answer = zkbank::acceptedTransfer<ZkBankMultiAccountTransferPacket>(outcome)) {
-                anyDone_ = true;
-                const std::string serial = answer->getSerialNo().value_or("");
-                if (!serial.empty()) lastSerial_ = serial;
-            }
-            sendNext();
-            return;
-        }
-        case zkorder::End::Unknown:
-            // Not known whether this one moved: the rest wait for the user, who sees the list
-            // as the counter has it now.
-            queue_.clear();
-            zkorder::notifyOrderPlaced(outcome);
-            zkorder::showOutcomeUnknown(notSent > 0
-                                            ? pf::text::format("资金归集：其余%d笔未发出", notSent)
-                                            : std::string());
-            collectionEnded(true);
-            return;
-        case zkorder::End::NotSent:
-            queue_.clear();
-            ZkConfigration::MessageBox(zkbank::kNotSent);
-            collectionEnded(anyDone_);
-            return;
-        case zkorder::End::SessionEnded:
-            queue_.clear();
-            zkorder::tell(outcome);
-            return;
-    }
+void ZkMultiBankToMainBankPage::partEnded(zkorder::End end) {
+    // A refused part leaves the next account to be collected all the same. After a part whose
+    // outcome is not known the rest wait for the user, who sees the list as the counter has it
+    // now; after one that could not go, or an ended session, nothing more goes either.
+    if (end == zkorder::End::Accepted || end == zkorder::End::Refused) return sendNext();
+    const size_t notSent = queue_.size();
+    queue_.clear();
+    // The login page comes back over the page.
+    if (end == zkorder::End::SessionEnded) return;
+    collectionEnded(notSent);
 }
 
-void ZkMultiBankToMainBankPage::collectionEnded(bool askAgain) {
-    if (anyDone_) {
-        ZkConfigration::MessageBox(lastSerial_.empty() ? std::string("委托请求已提交")
-                                                       : "委托编号:" + lastSerial_);
+void ZkMultiBankToMainBankPage::collectionEnded(size_t notSent) {
+    const zkorder::Texts& texts = zkbank::kCollectionPart.texts;
+    std::string told;
+    if (anyDone_) told = lastSerial_.empty() ? texts.submitted : texts.submittedNo + lastSerial_;
+    if (notSent > 0) {
+        if (!told.empty()) told += "\n";
+        told += pf::text::format("资金归集：其余%d笔未发出", static_cast<int>(notSent));
     }
-    if (askAgain) requestFundInfo();
+    if (!told.empty()) ZkConfigration::MessageBox(told);
+    if (listStale_) requestFundInfo();
 }
 
 bool ZkMultiBankToMainBankPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {

@@ -9,6 +9,7 @@
 #include "frame/ZkViewPage.h"
 #include "platform/base/Value.h"
 #include "platform/ui/TableViewCell.h"
+#include "trade/bank/ZkBankBusiness.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "widgets/ZkCheckBoxWidgets.h"
 
@@ -103,8 +104,10 @@ private:
     void receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event);
     void sendCollection();
     void sendNext();
-    void partEnded(const zkorder::Outcome& outcome);
-    void collectionEnded(bool askAgain);
+    void partEnded(zkorder::End end);
+    // Tells the parts taken (by the last number given) and those not sent, and asks for the list
+    // again when a part moved money or may have.
+    void collectionEnded(size_t notSent);
     static std::string titleOf(const Part& part);
 
     std::shared_ptr<pf::ScrollView> _bankListView;
@@ -119,7 +122,9 @@ private:
     // The transfers of the collection not sent yet, and the one out.
     std::deque<Part> queue_;
     Part out_;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{zkbank::kCollectionPart};
+    // What the collection's ends so far leave to its own end.
     std::string lastSerial_;
     bool anyDone_ = false;
+    bool listStale_ = false;
 };

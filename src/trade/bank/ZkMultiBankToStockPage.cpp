@@ -14,7 +14,6 @@
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/bank/ZkBankRule.h"
-#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/packets/ZkBankTransferPackets.h"
@@ -402,11 +401,9 @@ void ZkMultiBankToStockPage::sendTransfer(const char* direction) {
     zkorder::OrderDesk::Order how;
     how.title = std::string(direction[0] == '1' ? "银行转证券 " : "证券转银行 ") +
                 textOf(*record, "fundAccount") + " " + amount;
-    std::weak_ptr<ZkMultiBankToStockPage> weak =
-        std::static_pointer_cast<ZkMultiBankToStockPage>(shared_from_this());
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->transferEnded(outcome);
-    };
+    // The form goes as the transfer is sent, and the bank accounts stay as they are: the desk
+    // tells the end in the transfer's words, and the keyboard goes under its alert.
+    how.after = [this](const zkorder::Outcome&) { resignAllResponders(); };
     desk_.send(ZkNetEvent::initWithPacketObject(packet.get()), std::move(how));
 }
 
@@ -460,33 +457,6 @@ void ZkMultiBankToStockPage::resetButtonPressed() {
     if (_pageType != 2) _transferMoneyField->setText("");
     _bankPasswordField->setText("");
     _stockPasswordField->setText("");
-}
-
-void ZkMultiBankToStockPage::transferEnded(const zkorder::Outcome& outcome) {
-    resignAllResponders();
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-        case zkorder::End::Refused: {
-            // A refusal in the answer's own columns is a failure, not a submitted request.
-            auto answer = zkbank::acceptedTransfer<ZkBankTransferPacket>(outcome);
-            if (!answer) return;
-            const std::string number = answer->getEntrustNo().value_or("");
-            ZkConfigration::MessageBox(number.empty() ? std::string("委托请求已提交")
-                                                      : "委托请求已提交, 委托编号:" + number);
-            return;
-        }
-        case zkorder::End::Unknown:
-            // The money may have moved: the balance bar asks again.
-            zkorder::notifyOrderPlaced(outcome);
-            zkorder::showOutcomeUnknown();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(zkbank::kNotSent);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
 }
 
 void ZkMultiBankToStockPage::showRetry(const std::string& message) {

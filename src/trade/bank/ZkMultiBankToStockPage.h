@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/Value.h"
+#include "trade/bank/ZkBankBusiness.h"
 #include "trade/bank/ZkMultiBankFormPage.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFuncPage.h"
@@ -96,7 +97,6 @@ private:
     void setUp();
     void createSubViews();
     void receiveBankInfo(const std::shared_ptr<ZkNetEvent>& event);
-    void transferEnded(const zkorder::Outcome& outcome);
     void receiveBankBalance(const std::shared_ptr<ZkNetEvent>& event);
     void receiveForBankFlowWithSerialNo(const std::shared_ptr<ZkNetEvent>& event);
     void sendTransfer(const char* direction);
@@ -132,7 +132,7 @@ private:
     std::shared_ptr<AlertRelay> alertRelay_;
     std::string _banKSerialNo;
     int32_t restetButtonNum = 0;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{zkbank::kBankStockTransfer};
     // The passwords of the last balance query (none for a row that was hidden), for its retry.
     struct BalanceTry {
         std::optional<std::string> bankPassword, fundPassword;

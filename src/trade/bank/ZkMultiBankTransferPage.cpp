@@ -8,7 +8,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankRule.h"
-#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -277,44 +276,11 @@ void ZkMultiBankTransferPage::requestBankMultiAccountTransfer() {
     zkorder::OrderDesk::Order how;
     how.title = "资金划转 " + textOf(from, "fundAccount") + " 至 " + textOf(to, "fundAccount") +
                 " " + amount;
-    how.business = &zkorder::kSerialOrder;
-    std::weak_ptr<ZkMultiBankTransferPage> weak =
-        std::static_pointer_cast<ZkMultiBankTransferPage>(shared_from_this());
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->transferEnded(outcome);
-    };
+    // The accounts and the amount stay after a refusal, for a corrected transfer; the balances
+    // come again after a transfer whose money moved or may have.
+    how.clearForm = [this] { changeTransferMoney(); };
+    how.askAgain = [this] { requestFundInfo(); };
     desk_.send(ZkNetEvent::initWithPacketObject(packet.get()), std::move(how));
-}
-
-void ZkMultiBankTransferPage::transferEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-        case zkorder::End::Refused: {
-            // A refusal in the answer's own columns is a failure: the form keeps its accounts
-            // and amount.
-            auto answer = zkbank::acceptedTransfer<ZkBankMultiAccountTransferPacket>(outcome);
-            if (!answer) return;
-            const std::string serial = answer->getSerialNo().value_or("");
-            ZkConfigration::MessageBox(serial.empty() ? std::string("资金划转请求已提交")
-                                                      : "资金划转请求已提交, 流水号:" + serial);
-            requestFundInfo();
-            return;
-        }
-        case zkorder::End::Unknown:
-            // Whether the money moved is not known: a retry is typed again, and the balances
-            // are asked for again.
-            changeTransferMoney();
-            zkorder::notifyOrderPlaced(outcome);
-            zkorder::showOutcomeUnknown();
-            requestFundInfo();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(zkbank::kNotSent);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
 }
 
 bool ZkMultiBankTransferPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/Value.h"
+#include "trade/bank/ZkBankBusiness.h"
 #include "trade/bank/ZkMultiBankFormPage.h"
 #include "trade/frame/ZkOrderOutcome.h"
 
@@ -65,7 +66,6 @@ public:
 private:
     void setUp();
     void receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event);
-    void transferEnded(const zkorder::Outcome& outcome);
     void popAccounts(ZkDataPicker& picker, int32_t index, const pf::Label& anchor);
     pf::Rect anchorOf(const pf::Label& label) const;
     void fillSide(int32_t index, bool sending);
@@ -82,5 +82,5 @@ private:
     int32_t _bankToIndex = 0;
     pf::Value::Array _bankArray;
     int32_t _requestFundInfoEventId = 0;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{zkbank::kFundAccountTransfer};
 };

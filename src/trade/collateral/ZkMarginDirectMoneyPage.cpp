@@ -306,37 +306,17 @@ void ZkMarginDirectMoneyPage::requestDirectPayMoney() {
     event->setSenderId(kSenderRepay);
     zkorder::OrderDesk::Order how;
     how.title = "现金还款 " + repayment.amount + "元";
-    how.business = &zkorder::kSerialOrder;
-    how.ended = [this](const zkorder::Outcome& outcome) { repaymentEnded(outcome); };
+    // The counter's number stands after the text as every repayment page writes it.
+    how.tellAccepted = [](const zkorder::Outcome& outcome) {
+        ZkConfigration::MessageBox(ZkConfigration::formatEntrustString_withEntrustNo(
+            std::string(kRepayment.texts.submitted), outcome.entrustNo));
+    };
+    how.clearForm = [this] { _returnMoneyField->setText(""); };
+    how.askAgain = [this] { refreshFigures(); };
+    // The button is given back at every end, one that could not go out included.
+    how.after = [this](const zkorder::Outcome&) { _confirmButton->setEnabled(true); };
     _confirmButton->setEnabled(false);
-    if (!desk_.send(event, std::move(how))) _confirmButton->setEnabled(true);
-}
-
-void ZkMarginDirectMoneyPage::repaymentEnded(const zkorder::Outcome& outcome) {
-    _confirmButton->setEnabled(true);
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            ZkConfigration::MessageBox(ZkConfigration::formatEntrustString_withEntrustNo(
-                std::string("现金还款委托请求已提交!"), outcome.entrustNo));
-            _returnMoneyField->setText("");
-            refreshFigures();
-            break;
-        case zkorder::End::Refused:
-            // The amount stays for another try.
-            ZkConfigration::MessageBox(outcome.info);
-            break;
-        case zkorder::End::Unknown:
-            // The counter may have taken it: a retry must be typed anew, over fresh figures.
-            zkorder::showOutcomeUnknown();
-            _returnMoneyField->setText("");
-            refreshFigures();
-            break;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            break;
-    }
+    desk_.send(event, std::move(how));
 }
 
 void ZkMarginDirectMoneyPage::refreshFigures() {

@@ -40,6 +40,14 @@ public:
     static constexpr const char* kKindAuto = "系统自动顺序还款";
     static constexpr const char* kKindContract = "指定合约还款";
     static constexpr const char* kTextNoContract = "请选择合约编号";
+    // A cash repayment, numbered by its serial: the amount stays after a refusal, for another
+    // try; after a repayment the counter took or may hold, a retry is typed anew over fresh
+    // figures.
+    static constexpr zkorder::Business kRepayment{
+        {"现金还款委托请求已提交!", "现金还款委托请求已提交!委托编号: ",
+         "现金还款未能发出，请检查网络连接", "还款正在处理中，请稍候",
+         "交易登录已失效，本次还款未提交，请重新登录后再还款", "还款失败"},
+        "serial_no"};
 
     static constexpr int32_t kSenderSummary = 100;
     static constexpr int32_t kSenderRepay = 200;
@@ -121,7 +129,6 @@ private:
 
     void responseForPayMoney(const std::shared_ptr<ZkNetEvent>& event);
     void responseForFinContract(const std::shared_ptr<ZkNetEvent>& event);
-    void repaymentEnded(const zkorder::Outcome& outcome);
     // The figures of the kind shown, asked again.
     void refreshFigures();
 
@@ -162,7 +169,7 @@ private:
         std::optional<std::string> initDate;
     };
     std::optional<Repayment> confirmed_;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{kRepayment};
     std::shared_ptr<zkcash::AlertRelay> relay_;
     std::shared_ptr<pf::AlertView> confirmation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -526,12 +526,13 @@ void ZkEtfEntrustPage::sendETFEntrustRequest() {
     }
     if (!event) return;
     event->setSenderId(kSenderEntrust);
-    std::weak_ptr<ZkEtfEntrustPage> weak =
-        std::dynamic_pointer_cast<ZkEtfEntrustPage>(shared_from_this());
+    // The form went with the confirmation; after an order the counter took or may hold, the
+    // positions and the funds show what it holds.
     zkorder::OrderDesk::Order how;
     how.title = operationName() + " " + t.code + " " + t.volume;
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->responseForETFEntrust(outcome);
+    how.askAgain = [this] {
+        positionTable_->componentDidDisplay();
+        if (entrustType_ != 2) sendFundsQuery();
     };
     desk_.send(event, std::move(how));
 }
@@ -636,37 +637,6 @@ bool ZkEtfEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             break;
     }
     return true;
-}
-
-void ZkEtfEntrustPage::responseForETFEntrust(const zkorder::Outcome& outcome) {
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            ZkConfigration::MessageBox(outcome.entrustNo.empty()
-                                           ? std::string(kTextSubmitted)
-                                           : std::string(kTextSubmitted) +
-                                                 "委托编号:" + outcome.entrustNo);
-            positionTable_->componentDidDisplay();
-            if (entrustType_ != 2) sendFundsQuery();
-            return;
-        case zkorder::End::Refused:
-            // The counter's own words, in the envelope or in the body, and no funds read.
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            orderOutcomeUnknown();
-            return;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
-}
-
-void ZkEtfEntrustPage::orderOutcomeUnknown() {
-    zkorder::showOutcomeUnknown();
-    positionTable_->componentDidDisplay();
-    if (entrustType_ != 2) sendFundsQuery();
 }
 
 void ZkEtfEntrustPage::responseForLookup(const std::shared_ptr<ZkNetEvent>& event) {

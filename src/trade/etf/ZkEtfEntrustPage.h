@@ -54,6 +54,8 @@ public:
     static constexpr const char* kTextBadVolume = "委托%@中包含非法字符，请重新输入";
     static constexpr const char* kTextNoSuchCode = "无此证券代码";
     static constexpr const char* kTextSubmitted = "委托请求已提交!";
+    // An order of the page ends as any order does, told in the page's words when accepted.
+    static constexpr zkorder::Business kBusiness{{kTextSubmitted, "委托请求已提交!委托编号:"}};
 
     explicit ZkEtfEntrustPage(const pf::Rect& frame = {});
     ~ZkEtfEntrustPage() override;
@@ -160,10 +162,6 @@ private:
     void sendCodeLookup(const std::string& code);
     void sendEtfInfo(const std::string& code);
     void sendETFEntrustRequest();
-    void responseForETFEntrust(const zkorder::Outcome& outcome);
-    // An order whose outcome is not known: the user is told, and the positions and the funds
-    // are asked again, so that whatever the counter took shows.
-    void orderOutcomeUnknown();
     void responseForLookup(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEtfInfo(const std::shared_ptr<ZkNetEvent>& event);
     void responseForRedeemable(const std::shared_ptr<ZkNetEvent>& event);
@@ -178,7 +176,7 @@ private:
     // Set while the confirmation is on screen.
     std::optional<Ticket> ticket_;
     // The order out: one at a time, every end told once.
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{kBusiness};
 
     std::shared_ptr<pf::ScrollView> backgroundView_;
     std::shared_ptr<ZkTradeCommonTableView> positionTable_;

@@ -763,12 +763,21 @@ void ZkEtfPurchase::sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t 
                               const std::string& title) {
     if (!event) return;
     event->setSenderId(senderId);
-    std::weak_ptr<ZkEtfPurchase> weak =
-        std::dynamic_pointer_cast<ZkEtfPurchase>(shared_from_this());
     zkorder::OrderDesk::Order how;
     how.title = title;
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->responseForPurchase(outcome);
+    how.tellAccepted = [this](const zkorder::Outcome& outcome) {
+        auto alert =
+            pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+                "交易提示", zkorder::acceptedText(outcome, kBusiness.texts), alertRelay_, "",
+                {"确定"});
+        alert->setTag(kTagResult);
+        alert->show();
+    };
+    how.clearForm = [this] { _reset(); };
+    // The funds and the positions show what the counter took.
+    how.askAgain = [this] {
+        _refresh();
+        positionTable_->componentDidDisplay();
     };
     desk_.send(event, std::move(how));
 }
@@ -844,39 +853,6 @@ void ZkEtfPurchase::responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& 
     }
     availableLabel_->setText(
         zketf::wholeText(zketf::finiteAmount(answer->getEnableAmount().value_or("0"))));
-}
-
-void ZkEtfPurchase::responseForPurchase(const zkorder::Outcome& outcome) {
-    volumeField_->setText("");
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            break;
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the subscription: the user is told so, and the funds and the
-            // positions are asked again, so that whatever it took shows.
-            zkorder::showOutcomeUnknown();
-            _refresh();
-            positionTable_->componentDidDisplay();
-            return;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
-    _refresh();
-    positionTable_->componentDidDisplay();
-    const std::string& number = outcome.entrustNo;
-    const std::string text =
-        number.empty() ? std::string("交易委托请求已提交") : "委托请求已提交,委托编号:" + number;
-    _reset();
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "交易提示", text, alertRelay_, "", {"确定"});
-    alert->setTag(kTagResult);
-    alert->show();
 }
 
 void ZkEtfPurchase::responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event) {

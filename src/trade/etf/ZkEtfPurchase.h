@@ -66,6 +66,9 @@ public:
     static constexpr const char* kTextBadQuantity = "委托数量中包含非法字符，请重新输入";
     static constexpr const char* kTextZeroAmount = "认购金额不能为0或空，请确认并重新输入！";
     static constexpr const char* kTextNoSuchCode = "无此证券代码";
+    // A subscription ends as any order does, told in the page's words when accepted.
+    static constexpr zkorder::Business kBusiness{
+        {"交易委托请求已提交", "委托请求已提交,委托编号:"}};
     static constexpr const char* kFuncSuitability = "1-21-4-27";
     static constexpr const char* kKeyRiskNeverDone = "fund_risk_never_done";
 
@@ -179,7 +182,6 @@ private:
     void sendCashPurchaseRequest();
     void responseForETFInfo(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForPurchase(const zkorder::Outcome& outcome);
     void sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId,
                    const std::string& title);
     void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
@@ -191,7 +193,7 @@ private:
     // Set while the confirmation is on screen.
     std::optional<Ticket> ticket_;
     // The subscription out: one at a time, every end told once.
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{kBusiness};
     std::shared_ptr<ZkSearchCodeInfo> stockInfo_ = std::make_shared<ZkSearchCodeInfo>();
     std::vector<std::shared_ptr<ZkStockAccountModel>> accountArray_;
     std::shared_ptr<ZkStockAccountModel> accountModel_;

@@ -739,12 +739,7 @@ void ZkFutureEntrustPage::willPresentAlertView(pf::AlertView& alert) {
 void ZkFutureEntrustPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
     if (alert.tag() == kTagConfirm && index != 0) ticket_.reset();
     if (index != 0) return;
-    if (alert.tag() == kTagConfirm) {
-        sendEntrustRequest();
-    } else if (alert.tag() == kTagAccepted) {
-        sendClientFundRequest();
-        zkorder::notifyOrderPlaced();
-    }
+    if (alert.tag() == kTagConfirm) sendEntrustRequest();
 }
 
 void ZkFutureEntrustPage::changeConfirmStatus(bool enabled) {
@@ -832,7 +827,16 @@ void ZkFutureEntrustPage::sendEntrustRequest() {
     event->setSenderId(kSenderEntrust);
     zkorder::OrderDesk::Order how;
     how.title = ticket.title;
-    how.ended = [this](const zkorder::Outcome& outcome) { responseForEntrust(outcome); };
+    how.tellAccepted = [this](const zkorder::Outcome& outcome) {
+        showAlert("提示", zkorder::acceptedText(outcome, desk_.business().texts), {}, kTagAccepted);
+    };
+    how.clearForm = [this] { _reset(); };
+    // What the counter holds now: the positions, the funds and the positions table.
+    how.askAgain = [this] {
+        sendPositionRequest();
+        sendClientFundRequest();
+        _topTableView->componentDidDisplay();
+    };
     desk_.send(event, std::move(how));
 }
 
@@ -868,38 +872,6 @@ bool ZkFutureEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
             break;
     }
     return true;
-}
-
-void ZkFutureEntrustPage::responseForEntrust(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            showAlert(
-                "提示",
-                outcome.entrustNo.empty() ? kTextSubmitted : kTextSubmittedNo + outcome.entrustNo,
-                {}, kTagAccepted);
-            _reset();
-            sendPositionRequest();
-            _topTableView->componentDidDisplay();
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the order: the form is cleared against a blind second one,
-            // and the counter is asked what it holds.
-            zkorder::showOutcomeUnknown();
-            _reset();
-            sendPositionRequest();
-            sendClientFundRequest();
-            _topTableView->componentDidDisplay();
-            zkorder::notifyOrderPlaced();
-            return;
-        case zkorder::End::Refused:
-        case zkorder::End::NotSent:
-            // Nothing was placed: the form stays, ready to be sent again.
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
 }
 
 void ZkFutureEntrustPage::responseForCodeCheck(const std::shared_ptr<ZkNetEvent>& event) {

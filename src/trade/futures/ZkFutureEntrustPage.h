@@ -206,7 +206,6 @@ private:
     void responseForClientFund(const std::shared_ptr<ZkNetEvent>& event);
     void responseForPosition(const std::shared_ptr<ZkNetEvent>& event);
     void responseForCodeSearch(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEntrust(const zkorder::Outcome& outcome);
     void responseForPriceRequest(const std::shared_ptr<ZkNetEvent>& event);
 
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
@@ -263,5 +262,5 @@ private:
     std::shared_ptr<ZkFutureEntrustPage*> alive_;
     uint64_t keyboardToken_ = 0;
     // The order out; last, so that it goes first and calls the page no more.
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{zkorder::kOrder};
 };

@@ -1,8 +1,9 @@
-// Every end of a bank transfer told once, on every transfer page: accepted, refused in the body or
-// in the envelope, the server's time-out, no answer in time, an answer after the time-out and a
-// closed connection; a press while a transfer is out, and a page left while one is out. After each
-// the page sends the next transfer, which is answered. The trade frames hear of every transfer
-// whose money moved or may have (their balance bars ask again), and of no refused one.
+// Every end of a bank transfer told once, on every transfer page, in the transfer's words:
+// accepted (with its number, or without a row), refused in the body or in the envelope, the
+// server's time-out, no answer in time, an answer after the time-out and a closed connection; a
+// press while a transfer is out, a page left while one is out, and the session ended at one.
+// After each the page sends the next transfer, which is answered. The trade frames hear of every
+// transfer whose money moved or may have (their balance bars ask again), and of no refused one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +20,7 @@
 #include "trade/bank/ZkMultiBankToMainBankPage.h"
 #include "trade/bank/ZkMultiBankToStockPage.h"
 #include "trade/bank/ZkMultiBankTransferPage.h"
+#include "trade/frame/AnswerWithoutARow.h"
 #include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "widgets/ZkDataPicker.h"
@@ -33,7 +35,7 @@ constexpr const char* kMain = "310003001";
 constexpr const char* kFirstSecondary = "310003004";
 constexpr const char* kSecondSecondary = "310003005";
 
-enum class Told { Accepted, Refused, Unknown };
+enum class Told { Accepted, AcceptedWithoutNumber, Refused, Unknown };
 
 // How the first transfer of a row fares; the next one is answered as usual.
 struct Case {
@@ -54,6 +56,9 @@ void counterFault(sim::Server& server, int32_t sub, int32_t function,
 
 const Case kCases[] = {
     {"accepted", nullptr, Told::Accepted},
+    {"accepted without a row",
+     [](sim::Server& s, int32_t sub, int32_t fn) { zkordertest::answerWithoutARow(s, sub, fn); },
+     Told::AcceptedWithoutNumber},
     {"refused in the body",
      [](sim::Server& s, int32_t sub, int32_t fn) {
          counterFault(s, sub, fn, sim::CounterFault::Kind::CounterError);
@@ -96,6 +101,8 @@ struct Transfer {
     std::function<void()> leave;       // the page goes
     std::function<void()> comeBack;    // the page shows again, ready
     const char* accepted = nullptr;    // what an accepted transfer's text starts with
+    const char* busy = nullptr;        // what a press while one is out hears
+    const char* sessionEnded = nullptr;
 };
 
 class ZkBankTransferOutcomeTest : public zkbanktest::BankPageFixture {
@@ -151,6 +158,10 @@ protected:
             switch (c.told) {
                 case Told::Accepted:
                     EXPECT_EQ(alert->message().rfind(t.accepted, 0), 0u) << alert->message();
+                    EXPECT_NE(alert->message(), t.accepted) << "with its number";
+                    break;
+                case Told::AcceptedWithoutNumber:
+                    EXPECT_EQ(alert->message(), t.accepted);
                     break;
                 case Told::Refused:
                     EXPECT_EQ(alert->message(), c.refusal);
@@ -200,7 +211,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return sent(t) == before + 1; }));
         EXPECT_TRUE(t.out());
         t.order();
-        EXPECT_EQ(takeAwaited(), zkorder::kTextBusy);
+        EXPECT_EQ(takeAwaited(), t.busy);
         settle(0.1);
         EXPECT_EQ(sent(t), before + 1) << "the second press sends nothing";
         server->releaseHeld();
@@ -222,12 +233,28 @@ protected:
         EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 1u);
         server->releaseHeld();
         const std::string text = takeAwaited();
-        EXPECT_EQ(text.rfind(title + "\n" + zkorder::kTextSubmitted, 0), 0u) << text;
+        EXPECT_EQ(text.rfind(title + "\n" + t.accepted, 0), 0u) << text;
         EXPECT_TRUE(noAlert()) << "told once";
         EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
         EXPECT_EQ(frames.count(), 1u) << "the trade frames told, the page gone";
         t.comeBack();
         ASSERT_NO_FATAL_FAILURE(ordersAgain(t));
+    }
+
+    // The trade session has ended when the transfer comes to the counter: the login comes back,
+    // and the user hears that the transfer was not submitted, in the transfer's words; nothing
+    // moved, so the trade frames hear nothing.
+    void sessionEndsAt(const Transfer& t) {
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        const size_t before = sent(t);
+        counterFault(*server, t.sub, t.function, sim::CounterFault::Kind::SessionInvalid);
+        t.order();
+        ASSERT_TRUE(pumpUntil([&] { return sent(t) == before + 1; }));
+        EXPECT_EQ(takeAwaited(), t.sessionEnded);
+        EXPECT_TRUE(noAlert()) << "told once";
+        EXPECT_FALSE(t.out());
+        EXPECT_EQ(frames.count(), 0u);
+        EXPECT_EQ(sent(t), before + 1);
     }
 
     // The single-bank page of the securities counter, moving money out to the bank.
@@ -255,6 +282,8 @@ protected:
             EXPECT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }));
         };
         t.accepted = "转账请求已提交";
+        t.busy = "转账正在处理中，请稍候";
+        t.sessionEnded = "交易登录已失效，本次转账未提交，请重新登录后再转账";
         return t;
     }
 
@@ -316,6 +345,7 @@ TEST_F(ZkBankTransferOutcomeTest, TheSecuritiesPageTellsEveryEndOnceAndTransfers
     ASSERT_NO_FATAL_FAILURE(runTable(t));
     ASSERT_NO_FATAL_FAILURE(pressTwice(t));
     ASSERT_NO_FATAL_FAILURE(leaveWhileOut(t, "银证转账 转出 10"));
+    ASSERT_NO_FATAL_FAILURE(sessionEndsAt(t));
 }
 
 TEST_F(ZkBankTransferOutcomeTest, TheCreditAndFuturesPagesTellAnUnknownEndAndTransferAgain) {
@@ -369,10 +399,13 @@ TEST_F(ZkBankTransferOutcomeTest, TheMultiBankPageToTheBankTellsEveryEndOnceAndT
         EXPECT_TRUE(pumpUntil([&] { return !page->bankArray().empty(); }));
     };
     t.accepted = "委托请求已提交";
+    t.busy = "转账正在处理中，请稍候";
+    t.sessionEnded = "交易登录已失效，本次转账未提交，请重新登录后再转账";
     ASSERT_NO_FATAL_FAILURE(runTable(t));
     ASSERT_NO_FATAL_FAILURE(pressTwice(t));
     ASSERT_NO_FATAL_FAILURE(leaveWhileOut(
         t, std::string("证券转银行 ") + p->bankArray()[0].get("fundAccount").asText() + " 10"));
+    ASSERT_NO_FATAL_FAILURE(sessionEndsAt(t));
 }
 
 TEST_F(ZkBankTransferOutcomeTest, TheFundAccountTransferPageTellsEveryEndOnceAndTransfersAgain) {
@@ -399,10 +432,13 @@ TEST_F(ZkBankTransferOutcomeTest, TheFundAccountTransferPageTellsEveryEndOnceAnd
     t.leave = [this, &page] { hide(page); };
     t.comeBack = [this, &page] { display(page); };
     t.accepted = "资金划转请求已提交";
+    t.busy = "划转正在处理中，请稍候";
+    t.sessionEnded = "交易登录已失效，本次划转未提交，请重新登录后再划转";
     ASSERT_NO_FATAL_FAILURE(runTable(t));
     ASSERT_NO_FATAL_FAILURE(pressTwice(t));
     ASSERT_NO_FATAL_FAILURE(
         leaveWhileOut(t, std::string("资金划转 ") + kMain + " 至 " + kFirstSecondary + " 10"));
+    ASSERT_NO_FATAL_FAILURE(sessionEndsAt(t));
 }
 
 // The collection sends its transfers one after the other; its rows cannot be ticked again once
@@ -446,6 +482,34 @@ TEST_F(ZkMultiBankCollectionOutcomeTest, ARefusedPartIsToldAndTheNextAccountIsSt
     EXPECT_EQ(frames.count(), 1u) << "the trade frames hear of the collected part alone";
 }
 
+TEST_F(ZkMultiBankCollectionOutcomeTest, PartsTakenWithoutARowAreCollectedAndToldWithoutANumber) {
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+    ASSERT_NO_FATAL_FAILURE(zkordertest::answerWithoutARow(*server, 103, 9603, 2));
+    ASSERT_NO_FATAL_FAILURE(collectAll());
+    EXPECT_EQ(takeAwaited(), "委托请求已提交");
+    EXPECT_TRUE(noAlert()) << "the parts taken are told once, together";
+    ASSERT_EQ(collections(), 2u);
+    EXPECT_EQ(frames.count(), 2u) << "both parts moved money";
+    EXPECT_FALSE(page->collecting());
+    // The list is asked again and shows what the counter did.
+    ASSERT_TRUE(pumpUntil([&] {
+        return page->bankArray().size() == 2 &&
+               page->bankArray()[0]->moneyLabel()->text() == "0.00" &&
+               page->bankArray()[1]->moneyLabel()->text() == "0.00";
+    }));
+}
+
+TEST_F(ZkMultiBankCollectionOutcomeTest, AnEndedSessionStopsTheCollectionInItsOwnWords) {
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+    counterFault(*server, 103, 9603, sim::CounterFault::Kind::SessionInvalid);
+    ASSERT_NO_FATAL_FAILURE(collectAll());
+    EXPECT_EQ(takeAwaited(), "交易登录已失效，本笔归集未提交，请重新登录后再归集");
+    EXPECT_TRUE(noAlert()) << "nothing more told, nor asked";
+    EXPECT_EQ(collections(), 1u) << "the second account is not sent";
+    EXPECT_FALSE(page->collecting());
+    EXPECT_EQ(frames.count(), 0u);
+}
+
 TEST_F(ZkMultiBankCollectionOutcomeTest, AnUnknownPartStopsTheCollectionAndNamesWhatWasNotSent) {
     zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
     server->faults().set(103, 9603, sim::Fault::drop().once());
@@ -453,12 +517,9 @@ TEST_F(ZkMultiBankCollectionOutcomeTest, AnUnknownPartStopsTheCollectionAndNames
     ASSERT_TRUE(pumpUntil([&] { return collections() == 1; }));
     EXPECT_TRUE(page->collecting());
     passTimeOut();
-    auto alert = awaitAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), ZkNetworkController::kTimeOutTitle);
-    EXPECT_EQ(alert->message(),
-              std::string("资金归集：其余1笔未发出\n") + ZkNetworkController::kTimeOutMessage);
+    EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(awaitAlert()));
     pf::pressAlertButton(*driver, 0);
+    EXPECT_EQ(takeAwaited(), "资金归集：其余1笔未发出");
     EXPECT_TRUE(noAlert());
     EXPECT_EQ(collections(), 1u) << "the second account is not sent";
     EXPECT_FALSE(page->collecting());
@@ -483,7 +544,7 @@ TEST_F(ZkMultiBankCollectionOutcomeTest, APressWhileAPartIsOutSendsNothingAndThe
     ASSERT_TRUE(pumpUntil([&] { return collections() == 1; }));
     EXPECT_TRUE(page->collecting());
     tap(page->confirmButton());
-    EXPECT_EQ(takeAwaited(), zkorder::kTextBusy);
+    EXPECT_EQ(takeAwaited(), "归集正在处理中，请稍候");
     settle(0.1);
     EXPECT_EQ(collections(), 1u);
     server->releaseHeld();
@@ -501,8 +562,7 @@ TEST_F(ZkMultiBankCollectionOutcomeTest, APageLeftMidCollectionTellsThePartOutOn
     server->releaseHeld();
     const std::string text = takeAwaited();
     EXPECT_EQ(text.rfind(std::string("资金归集 ") + kFirstSecondary, 0), 0u) << text;
-    EXPECT_NE(text.find("其余1笔未发出\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(zkorder::kTextSubmitted), std::string::npos) << text;
+    EXPECT_NE(text.find("其余1笔未发出\n委托编号:"), std::string::npos) << text;
     EXPECT_TRUE(noAlert()) << "told once";
     EXPECT_EQ(collections(), 1u);
     EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);

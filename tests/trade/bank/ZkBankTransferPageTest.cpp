@@ -216,7 +216,7 @@ TEST_F(ZkBankTransferPageTest, OneTransferIsOutAtATimeUntilItsAnswerOrItsTimeOut
     ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 500).size() == 1; }));
     EXPECT_TRUE(page->transferInFlight());
     fillAndSubmit(*page, "20");
-    EXPECT_EQ(takeAlert(), zkorder::kTextBusy);
+    EXPECT_EQ(takeAlert(), "转账正在处理中，请稍候");
     settle(0.1);
     EXPECT_EQ(requestsOf(103, 500).size(), 1u) << "a second press sends nothing";
 

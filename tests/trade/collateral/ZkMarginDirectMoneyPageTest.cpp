@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "support/MessageRecorder.h"
+#include "trade/frame/AnswerWithoutARow.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/margin/ZkMarginCreditPage.h"
@@ -333,12 +335,12 @@ TEST_F(MarginDirectMoneyPageTest, APressWhileOutWaitsAndALeftPageStillTellsTheEn
     EXPECT_TRUE(page->confirmButton()->isEnabled());
     page->returnMoneyField()->setText("3");
     ASSERT_NO_FATAL_FAILURE(
-        expectToldToWait([&] { page->confirmButtonPressed(); }, zkorder::kTextBusy));
+        expectToldToWait([&] { page->confirmButtonPressed(); }, "还款正在处理中，请稍候"));
     settle();
     EXPECT_EQ(requestsOf("112/707").size(), 1u);
     server->releaseHeld();
     const std::string told = nextAlertText();
-    EXPECT_EQ(told.rfind(std::string("现金还款 3元\n") + zkorder::kTextSubmittedNo, 0), 0u) << told;
+    EXPECT_EQ(told.rfind("现金还款 3元\n现金还款委托请求已提交!委托编号: ", 0), 0u) << told;
     settle();
     EXPECT_FALSE(pf::AlertView::visibleAlert()) << "told once";
     EXPECT_FALSE(page->repaymentUnderWay());
@@ -363,6 +365,37 @@ TEST_F(MarginDirectMoneyPageTest, AChosenContractKindWithoutAContractIsRefused) 
     settle();
     EXPECT_FALSE(pf::AlertView::visibleAlert()) << "no confirmation";
     EXPECT_TRUE(requestsOf("112/707").empty());
+}
+
+// A repayment the counter took without a row of answer is told as submitted, with no number; one
+// refused because the trade session ended is told so, in the repayment's words, and changed
+// nothing: the amount stays, and the trade frames hear nothing.
+TEST_F(MarginDirectMoneyPageTest,
+       ARowlessAnswerIsTakenAndAnEndedSessionIsToldInTheRepaymentsWords) {
+    ASSERT_NO_FATAL_FAILURE(openFinancing("200"));
+    auto page = showPage();
+    {
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        ASSERT_NO_FATAL_FAILURE(zkordertest::answerWithoutARow(*server, 112, 707));
+        ASSERT_FALSE(repay(*page, "2").empty());
+        EXPECT_EQ(nextAlertText(), "现金还款委托请求已提交!");
+        EXPECT_EQ(page->returnMoneyField()->text(), "") << "taken: the form goes";
+        EXPECT_EQ(frames.count(), 1u);
+    }
+    settle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert()) << "told once";
+    ASSERT_TRUE(pumpUntil([&] { return page->enableMoneyLabel()->text() != ""; }));
+
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+    server->counters().faults().set(112, 707, {sim::CounterFault::Kind::SessionInvalid, 1});
+    ASSERT_FALSE(repay(*page, "1").empty());
+    EXPECT_EQ(nextAlertText(), "交易登录已失效，本次还款未提交，请重新登录后再还款");
+    settle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert()) << "told once";
+    EXPECT_EQ(page->returnMoneyField()->text(), "1");
+    EXPECT_TRUE(page->confirmButton()->isEnabled());
+    EXPECT_FALSE(page->repaymentUnderWay());
+    EXPECT_EQ(frames.count(), 0u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "trade/etf/ZkEtfEntrustPage.h"
 #include "trade/etf/ZkEtfPurchase.h"
 #include "trade/etf/ZkEtfPurchaseRevokePage.h"
+#include "trade/frame/AnswerWithoutARow.h"
 #include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
@@ -43,14 +44,18 @@ struct PageCase {
     Page page;
     const char* name;
     int32_t functionId;
-    const char* accepted;  // how the notice of an accepted order begins
-    const char* named;     // what a notice of the order names it by
+    const char* accepted;   // how the notice of an accepted order begins
+    const char* submitted;  // the notice of an order accepted without a number
+    const char* named;      // what a notice of the order names it by
 };
 
 const PageCase kPages[] = {
-    {Page::Creation, "申购", 7709, ZkEtfEntrustPage::kTextSubmitted, "申购 510050 1000"},
-    {Page::CashSubscription, "现金认购", 9835, "委托请求已提交,委托编号:", "认购 510881 1000"},
-    {Page::StockSubscription, "换购", 9837, "委托请求已提交,委托编号:", "换购 510881 600000"},
+    {Page::Creation, "申购", 7709, "委托请求已提交!委托编号:", "委托请求已提交!",
+     "申购 510050 1000"},
+    {Page::CashSubscription, "现金认购", 9835, "委托请求已提交,委托编号:", "交易委托请求已提交",
+     "认购 510881 1000"},
+    {Page::StockSubscription, "换购", 9837, "委托请求已提交,委托编号:", "交易委托请求已提交",
+     "换购 510881 600000"},
 };
 
 class EtfOrderEndsTest : public EtfPageFixture {
@@ -264,8 +269,17 @@ protected:
 
 // How an order ends, what the user is told of it, and whether the counter keeps it.
 TEST_F(EtfOrderEndsTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
-    enum class Fault { None, BodyRefusal, EnvelopeRefusal, ServerTimeOut, Drop, Late, Closed };
-    enum class Told { Accepted, Refused, Unknown };
+    enum class Fault {
+        None,
+        Rowless,
+        BodyRefusal,
+        EnvelopeRefusal,
+        ServerTimeOut,
+        Drop,
+        Late,
+        Closed
+    };
+    enum class Told { Accepted, AcceptedWithoutNumber, Refused, Unknown };
     struct Case {
         const char* what;
         Fault fault;
@@ -274,6 +288,7 @@ TEST_F(EtfOrderEndsTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
     };
     const Case cases[] = {
         {"accepted", Fault::None, Told::Accepted, ""},
+        {"accepted without a row", Fault::Rowless, Told::AcceptedWithoutNumber, ""},
         {"refused in the body", Fault::BodyRefusal, Told::Refused, "柜台繁忙，请稍后再试"},
         {"refused in the envelope", Fault::EnvelopeRefusal, Told::Refused, "柜台系统忙，业务拒绝"},
         {"the server's time-out", Fault::ServerTimeOut, Told::Unknown, ""},
@@ -287,6 +302,9 @@ TEST_F(EtfOrderEndsTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
             const int32_t fn = p.functionId;
             switch (c.fault) {
                 case Fault::None:
+                    break;
+                case Fault::Rowless:
+                    ASSERT_NO_FATAL_FAILURE(zkordertest::answerWithoutARow(*server, 103, fn));
                     break;
                 case Fault::BodyRefusal:
                     server->counters().faults().set(103, fn,
@@ -323,6 +341,10 @@ TEST_F(EtfOrderEndsTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
                 case Told::Accepted:
                     ASSERT_TRUE(alert);
                     EXPECT_EQ(alert->message().rfind(p.accepted, 0), 0u) << alert->message();
+                    break;
+                case Told::AcceptedWithoutNumber:
+                    ASSERT_TRUE(alert);
+                    EXPECT_EQ(alert->message(), p.submitted);
                     break;
                 case Told::Refused:
                     ASSERT_TRUE(alert);
@@ -361,7 +383,7 @@ TEST_F(EtfOrderEndsTest, APressWhileAnOrderIsOutSaysSoAndSendsNothing) {
         ASSERT_NO_FATAL_FAILURE(place());
         ASSERT_TRUE(pumpUntil([&] { return requestsOf(function(p)).size() == before + 1; }));
         press();
-        EXPECT_EQ(told(), zkorder::kTextBusy);
+        EXPECT_EQ(told(), "委托正在处理中，请稍候");
         EXPECT_EQ(requestsOf(function(p)).size(), before + 1) << "one order on the wire";
         server->releaseHeld();
         const std::string notice = told();
@@ -398,7 +420,7 @@ TEST_F(EtfOrderEndsTest, AnOrderOutWhenThePageGoesIsStillToldOnce) {
             auto alert = alertShown();
             ASSERT_TRUE(alert);
             if (c.answered) {
-                EXPECT_NE(alert->message().find(zkorder::kTextSubmittedNo), std::string::npos)
+                EXPECT_NE(alert->message().find(std::string("\n") + p.accepted), std::string::npos)
                     << alert->message();
             } else {
                 EXPECT_EQ(alert->title(), ZkNetworkController::kTimeOutTitle);
@@ -414,6 +436,38 @@ TEST_F(EtfOrderEndsTest, AnOrderOutWhenThePageGoesIsStillToldOnce) {
             ASSERT_NO_FATAL_FAILURE(ordersAgain(p));
             leave();
         }
+    }
+}
+
+// An order refused because the trade session ended is told so over the login page, in an
+// order's words, and changed nothing: the trade frames hear nothing. The user logs in again and
+// the page orders again.
+TEST_F(EtfOrderEndsTest, AnOrderAtAnEndedSessionIsToldInAnOrdersWords) {
+    for (const PageCase& p : kPages) {
+        SCOPED_TRACE(p.name);
+        ASSERT_NO_FATAL_FAILURE(open(p));
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        server->counters().faults().set(103, p.functionId,
+                                        {sim::CounterFault::Kind::SessionInvalid, 1});
+        const size_t before = requestsOf(function(p)).size();
+        ASSERT_NO_FATAL_FAILURE(place());
+        std::shared_ptr<pf::AlertView> alert;
+        ASSERT_TRUE(pumpUntil([&] {
+            alert = pf::AlertView::visibleAlert();
+            return alert && loginPage();
+        }));
+        EXPECT_EQ(alert->message(), "交易登录已失效，本次委托未提交，请重新登录后再委托");
+        tapAlert(0);
+        EXPECT_TRUE(nothingMoreTold());
+        EXPECT_EQ(requestsOf(function(p)).size(), before + 1);
+        EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+        EXPECT_EQ(frames.count(), 0u);
+        leave();
+        ASSERT_NO_FATAL_FAILURE(
+            logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kAccount, true));
+        ASSERT_NO_FATAL_FAILURE(open(p));
+        ASSERT_NO_FATAL_FAILURE(ordersAgain(p));
+        leave();
     }
 }
 

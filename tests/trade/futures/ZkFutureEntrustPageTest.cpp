@@ -18,6 +18,8 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Faults.h"
+#include "support/MessageRecorder.h"
+#include "trade/frame/AnswerWithoutARow.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTableSearchSupport.h"
@@ -218,6 +220,64 @@ TEST_F(FutureEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
         EXPECT_FALSE(page->orderPending());
         settle();
         pf::AlertView::discardAllForTesting();
+    }
+}
+
+// What an end does beyond its telling: an order taken (also one answered without a row) clears
+// the form, and the positions and the funds are asked at once, while its notice is up; the trade
+// frames hear of it once, not again when the notice is closed. An order refused because the
+// session ended is told so in an order's words and changes nothing.
+TEST_F(FutureEntrustPageTest, EachEndClearsAndAsksAgainAsTheOrderBusinessSays) {
+    struct Case {
+        const char* name;
+        zkorderends::Wire wire;
+        bool rowless;
+        const char* told;  // what the notice says
+        bool cleared;
+        size_t framesTold;
+    };
+    const Case cases[] = {
+        {"accepted", zkorderends::Wire::Answered, false, ZkFutureEntrustPage::kTextSubmittedNo,
+         true, 1},
+        {"accepted without a row", zkorderends::Wire::Answered, true,
+         ZkFutureEntrustPage::kTextSubmitted, true, 1},
+        {"the session ended", zkorderends::Wire::SessionEnded, false,
+         "交易登录已失效，本次委托未提交，请重新登录后再委托", false, 0},
+    };
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zkorderends::arm(*server, c.wire, 111, 1004);
+        if (c.rowless) {
+            ASSERT_NO_FATAL_FAILURE(zkordertest::answerWithoutARow(*server, 111, 1004));
+        }
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        const size_t positions = linesOf("111/1503 ");
+        const size_t funds = linesOf("111/1508 ");
+        page->priceControlPressed(0);
+        typeInto(page->volumeField(), "1");
+        pressOrder(*page, 0);
+        ASSERT_EQ(told().title, ZkFutureEntrustPage::kConfirmTitle);
+        ASSERT_TRUE(pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; }));
+        const std::string message = pf::alertMessage(*driver);
+        // The logout of an ended session takes the page down: its notice then names the order.
+        EXPECT_NE(message.find(c.told), std::string::npos) << message;
+        if (c.rowless) {
+            EXPECT_EQ(message, c.told) << "no number";
+        }
+        EXPECT_EQ(page->volumeField()->text().empty(), c.cleared);
+        if (c.cleared) {
+            EXPECT_TRUE(pumpUntil([&] {
+                return linesOf("111/1503 ") > positions && linesOf("111/1508 ") > funds;
+            })) << "asked while the notice is up";
+        }
+        EXPECT_EQ(frames.count(), c.framesTold);
+        pf::pressAlertButton(*driver, 0);
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+        EXPECT_EQ(frames.count(), c.framesTold) << "not told again at the notice's close";
+        EXPECT_FALSE(page->orderPending());
     }
 }
 
