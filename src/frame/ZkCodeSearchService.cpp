@@ -9,7 +9,9 @@
 #include "config/ZkSysConfig.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "net/ZkOrvoQueryPackets.h"
+#include "net/ZkTradePacket.h"
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
@@ -27,30 +29,56 @@ void addError(std::string* error, const std::string& text) {
     *error += text;
 }
 
+// The server's words in an error text: none when it says nothing readable, or only that the
+// server ran out of time (which the client words itself, as for its own time-out).
+std::string serverWords(const std::string& info) {
+    if (!pf::text::isValidUtf8(info)) return {};
+    std::string words = pf::text::trim(info);
+    if (words == ZkNetworkController::kTextTimeOut) return {};
+    return words;
+}
+
 // Reads the rows of a code query answer (either query class) that can be securities, in row
 // order, and hands each with its reader to `take`; what does not read is named in *error: an
-// envelope error, a body that does not read, a code longer than 32 bytes or not UTF-8, a code
-// type outside 16 bits. Rows with an empty code are skipped silently, as the server means them.
+// envelope error, a refusal in the body, a body that does not read, a code longer than 32 bytes
+// or not UTF-8, a code type outside 16 bits. Rows with an empty code are skipped silently, as the
+// server means them. Returns how the answer failed, when it did; then no row was taken.
 template <class Query, class Take>
-void readCodeRows(const ZkNetEvent& event, std::string* error, Take&& take) {
+std::optional<ZkCodeSearchService::Failure> readCodeRows(const ZkNetEvent& event,
+                                                         std::string* error, Take&& take) {
+    using Failure = ZkCodeSearchService::Failure;
     if (event.getReturnCode() != 0 || event.getErrorNO() != 0) {
         std::string info = event.getErrorInfo();
         addError(error, "code query failed (error " + std::to_string(event.getErrorNO()) +
                             (info.empty() ? ")" : ": " + info + ")"));
-        return;
+        // The network manager's own failures (no answer in time, no network) carry its texts,
+        // not the server's.
+        if (ZkNetworkManager::isNoAnswer(event)) return Failure{};
+        return Failure{serverWords(info)};
     }
     auto body = event.getMessageBody();
     if (!body) {
         addError(error, "code query answer without a body");
-        return;
+        return Failure{};
     }
     auto answer = Query::initWithStream(body);
-    if (const auto& readError = answer->table().readError()) {
+    const auto& readError = answer->table().readError();
+    if (readError) {
         // The rows that read whole are still used.
         addError(error, "code query answer cut at byte " + std::to_string(readError->offset) +
                             ": " + readError->reason);
     }
     answer->locateRow(0);
+    if (answer->nextRow()) {
+        // A refusal comes as the first row's error columns, whatever else the row holds.
+        if (ZkTradePacket::errorNumberOfCell(answer->getValue("error_no")) != 0) {
+            const std::string info = answer->getStringValue("error_info");
+            addError(error, "code query refused: " + info);
+            return Failure{serverWords(info)};
+        }
+    }
+    answer->locateRow(0);
+    size_t taken = 0;
     while (answer->nextRow()) {
         const int32_t row = answer->getCurrentRow();
         std::string code = answer->getStockCode();
@@ -71,7 +99,11 @@ void readCodeRows(const ZkNetEvent& event, std::string* error, Take&& take) {
         if (pf::text::isValidUtf8(name)) info->setName(std::move(name));
         info->setType(type);
         take(*answer, std::move(info));
+        ++taken;
     }
+    // A body spoilt before its first whole row says nothing of what the server found.
+    if (readError && taken == 0) return Failure{};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -191,9 +223,9 @@ ZkSearchResults ZkCodeSearchService::hotKeysFor(const std::string& text) {
 }
 
 std::vector<std::shared_ptr<pf::Object>> ZkCodeSearchService::codeResultsOfAnswer(
-    const ZkNetEvent& event, bool withPinyin, std::string* error) {
+    const ZkNetEvent& event, bool withPinyin, std::string* error, std::optional<Failure>* failure) {
     std::vector<std::shared_ptr<pf::Object>> results;
-    readCodeRows<ZkOrvoCodeQuery>(
+    auto failed = readCodeRows<ZkOrvoCodeQuery>(
         event, error, [&](ZkOrvoCodeQuery& answer, std::shared_ptr<ZkSearchCodeInfo> info) {
             if (withPinyin) {
                 std::string pinyin = answer.getStockPy();
@@ -201,18 +233,20 @@ std::vector<std::shared_ptr<pf::Object>> ZkCodeSearchService::codeResultsOfAnswe
             }
             results.push_back(std::move(info));
         });
+    if (failure) *failure = std::move(failed);
     return results;
 }
 
 std::vector<std::shared_ptr<ZkSearchCodeInfo>> ZkCodeSearchService::tradeCodeResultsOfAnswer(
-    const ZkNetEvent& event, std::string* error) {
+    const ZkNetEvent& event, std::string* error, std::optional<Failure>* failure) {
     std::vector<std::shared_ptr<ZkSearchCodeInfo>> results;
-    readCodeRows<ZkOrvoStockExQuery>(
+    auto failed = readCodeRows<ZkOrvoStockExQuery>(
         event, error, [&](ZkOrvoStockExQuery& answer, std::shared_ptr<ZkSearchCodeInfo> info) {
             std::string exchange = answer.getExchangeType();
             if (pf::text::isValidUtf8(exchange)) info->setExchangeType(std::move(exchange));
             results.push_back(std::move(info));
         });
+    if (failure) *failure = std::move(failed);
     return results;
 }
 

@@ -48,17 +48,28 @@ public:
     // "stock_py" for each, in order. Rows that are no code results are left out.
     static std::string jsonStringWithArray(const ZkSearchResults& results);
 
+    // How an answer to a code query failed, so that it gave no results: no answer in time (the
+    // client's time-out or the server's "网络超时"), an error envelope, a body that is missing or
+    // does not read (no row of it whole), a refusal in the body (a first row whose "error_no" is
+    // anything but empty or 0), or a query that could not be sent.
+    struct Failure {
+        // The server's own words for it, when it gave some: the "error_info" of an error
+        // envelope that is no time-out, or of the refusal in the body. Empty otherwise.
+        std::string serverInfo;
+    };
+
     // The code results of a code query answer, in row order: rows with an empty code are
     // skipped; rows that cannot be a security (a code longer than 32 bytes or not UTF-8, a code
-    // type outside 16 bits) are skipped and named in *error, as is an envelope error or a body
-    // that does not read. withPinyin also keeps "stock_py".
-    static std::vector<std::shared_ptr<pf::Object>> codeResultsOfAnswer(const ZkNetEvent& event,
-                                                                        bool withPinyin,
-                                                                        std::string* error);
+    // type outside 16 bits) are skipped and named in *error, as is an envelope error, a refusal
+    // in the body or a body that does not read. A failed answer gives no results and, when asked
+    // for, its *failure; an answer that read gives none. withPinyin also keeps "stock_py".
+    static std::vector<std::shared_ptr<pf::Object>> codeResultsOfAnswer(
+        const ZkNetEvent& event, bool withPinyin, std::string* error,
+        std::optional<Failure>* failure = nullptr);
     // The same for the trade pages' code query (104/217): the securities with their exchange
     // types.
     static std::vector<std::shared_ptr<ZkSearchCodeInfo>> tradeCodeResultsOfAnswer(
-        const ZkNetEvent& event, std::string* error);
+        const ZkNetEvent& event, std::string* error, std::optional<Failure>* failure = nullptr);
     // The trade pages' code query for a text (kCount rows at most), its "type" the search type.
     static std::shared_ptr<ZkNetEvent> tradeCodeQueryEvent(const std::string& text,
                                                            int32_t searchType);

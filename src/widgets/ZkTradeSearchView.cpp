@@ -50,10 +50,16 @@ void ZkTradeSearchCell::setCode(const std::string& code) {
     _codeLabel->setText(code);
 }
 
+void ZkTradeSearchDelegate::searchFailedWithMessage(const std::string& message) {
+    ZkTradeSearchView::tellOnce(message);
+}
+
 ZkTradeSearchView::ZkTradeSearchView(const pf::Rect& frame) : pf::View(frame) {
     _tableView = pf::TableView::withFrame_style({0, 0, frame.width(), frame.height()},
                                                 pf::TableViewStyle::Grouped);
     _tableView->setRowHeight(kTableRowHeight);
+    // An empty list would only be a grey box over the form.
+    _tableView->setHidden(true);
     addSubview(_tableView);
 }
 
@@ -78,7 +84,20 @@ void ZkTradeSearchView::setSearchResults(Results results) {
     // A row without a security would have nothing to show or hand on.
     std::erase(results, nullptr);
     _searchResults = std::move(results);
+    _tableView->setHidden(_searchResults.empty());
     _tableView->reloadData();
+    // Rows open over every field of the form, those the page added after the view too.
+    if (auto parent = superview(); parent && !_searchResults.empty())
+        parent->bringSubviewToFront(this);
+}
+
+std::shared_ptr<pf::View> ZkTradeSearchView::hitTest(pf::Point p) {
+    if (_searchResults.empty()) return nullptr;
+    return pf::View::hitTest(p);
+}
+
+void ZkTradeSearchView::tellOnce(const std::string& message) {
+    ZkConfigration::MessageBoxUnlessShown(message);
 }
 
 void ZkTradeSearchView::tellDelegate(const Results& results) {
@@ -87,21 +106,29 @@ void ZkTradeSearchView::tellDelegate(const Results& results) {
     if (auto delegate = _delegate.lock()) delegate->searchResultRecievedWithArray(results);
 }
 
+void ZkTradeSearchView::foundNothing(const std::string& message) {
+    auto keep = shared_from_this();
+    setHidden(true);
+    setSearchResults({});
+    tellDelegate({});
+    if (auto delegate = _delegate.lock()) delegate->searchFailedWithMessage(message);
+}
+
 void ZkTradeSearchView::searchForString(const std::string& text) {
     pendingEventId_ = -1;
     lastAnswerError_.reset();
+    const uint64_t query = ++queries_;
     std::weak_ptr<pf::Object> weak = weak_from_this();
-    auto tellEmptyLater = [weak] {
-        // From the main loop, as an answer would come.
-        pf::RunLoop::main().post([weak] {
-            if (auto self = std::static_pointer_cast<ZkTradeSearchView>(weak.lock())) {
-                self->tellDelegate({});
-            }
+    // From the main loop, as an answer would come; not once a later text was asked for.
+    auto later = [weak, query](void (*what)(ZkTradeSearchView&)) {
+        pf::RunLoop::main().post([weak, query, what] {
+            auto self = std::static_pointer_cast<ZkTradeSearchView>(weak.lock());
+            if (self && self->queries_ == query) what(*self);
         });
     };
     if (text.empty()) {
         ZkNetworkController::removeNetworkListener(this);
-        tellEmptyLater();
+        later([](ZkTradeSearchView& view) { view.tellDelegate({}); });
         return;
     }
     auto event = ZkCodeSearchService::tradeCodeQueryEvent(text, _searchType);
@@ -113,7 +140,7 @@ void ZkTradeSearchView::searchForString(const std::string& text) {
     }
     pendingEventId_ = -1;
     lastAnswerError_ = "code query not sent: no connection";
-    tellEmptyLater();
+    later([](ZkTradeSearchView& view) { view.foundNothing(kTextLookupFailed); });
 }
 
 bool ZkTradeSearchView::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
@@ -122,10 +149,18 @@ bool ZkTradeSearchView::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) 
     if (event->getEventID() != pendingEventId_) return true;
     pendingEventId_ = -1;
     std::string error;
-    Results results = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error);
+    std::optional<ZkCodeSearchService::Failure> failure;
+    Results results = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error, &failure);
     lastAnswerError_ = error.empty() ? std::nullopt : std::optional<std::string>(error);
-    if (!results.empty()) setSearchResults(results);
-    tellDelegate(results);
+    std::erase(results, nullptr);
+    if (failure) {
+        foundNothing(failure->serverInfo.empty() ? kTextLookupFailed : failure->serverInfo);
+    } else if (results.empty()) {
+        foundNothing(kTextNoSuchCode);
+    } else {
+        setSearchResults(results);
+        tellDelegate(results);
+    }
     return true;
 }
 

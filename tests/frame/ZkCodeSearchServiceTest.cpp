@@ -134,6 +134,24 @@ TEST_F(CodeSearchServiceTest, FailuresStillAnswerAnEmptyList) {
     EXPECT_TRUE(recorder->lists[0].empty());
     EXPECT_NE(service->lastAnswerError().value_or("").find("代码服务不可用"), std::string::npos);
 
+    // A refusal in the body lists nothing, even beside a row that names a security.
+    server->registry().on(104, 200, [](const sim::Request& r) {
+        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+        for (const char* column : {"error_no", "error_info", "stock_code", "stock_name"})
+            table->addStringColumn(column);
+        table->appendRow();
+        table->setStringValue_String("error_no", "-61");
+        table->setStringValue_String("error_info", "代码表维护中");
+        table->setStringValue_String("stock_code", "600000");
+        table->setStringValue_String("stock_name", "浦江银行");
+        return sim::Answer::withTable(table);
+    });
+    recorder->lists.clear();
+    service->searchWithText("600");
+    ASSERT_TRUE(waitForList());
+    EXPECT_TRUE(recorder->lists[0].empty());
+    EXPECT_EQ(service->lastAnswerError().value_or(""), "code query refused: 代码表维护中");
+
     // A blank text's empty list is no failure; the earlier one is not reported for it.
     recorder->lists.clear();
     service->searchWithText("  ");

@@ -977,6 +977,8 @@ void ZkMarginSecuCreditPage::userSelectedRowWithInfo(
     updateCodeForSearchInfo(info);
 }
 
+void ZkMarginSecuCreditPage::searchFailedWithMessage(const std::string& /*message*/) {}
+
 void ZkMarginSecuCreditPage::updateCodeForSearchInfo(
     const std::shared_ptr<ZkSearchCodeInfo>& info) {
     if (!info) return;

@@ -100,6 +100,9 @@ public:
         const std::optional<std::array<ZkTableRowColumns, 2>>& maps) override;
     void searchResultRecievedWithArray(const Results& results) override;
     void userSelectedRowWithInfo(const std::shared_ptr<ZkSearchCodeInfo>& info) override;
+    // Says nothing: the page's own look-up, when the code's editing ends, tells what it finds
+    // (or fails to) in the service's words.
+    void searchFailedWithMessage(const std::string& message) override;
     void updateCodeForSearchInfo(const std::shared_ptr<ZkSearchCodeInfo>& info);
     void textFieldEditingChanged(pf::TextField& field);
     void keyVolPressed(const std::string& key) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkStyle.h"
@@ -28,6 +29,7 @@
 #include "quote/ZkStockOtherData.h"
 #include "quote/ZkStockRealtimeData.h"
 #include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkPriceLimits.h"
 #include "trade/packets/ZkFuturesPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkTradeSessionStamp.h"
@@ -420,6 +422,8 @@ void ZkFutureEntrustPage::setBasicInfo(const std::shared_ptr<ZkStockBasicInfo>& 
     keepQuickPrice_ = false;
     // What the counter said of the last contract is not this one's.
     _priceStep = 0;
+    // Nor are its limits, which the order's price is checked against.
+    showLimits(0, 0);
     changeConfirmStatus(basicInfo_ != nullptr);
 }
 
@@ -694,6 +698,24 @@ std::string ZkFutureEntrustPage::checkAllInput() const {
     return parts;
 }
 
+bool ZkFutureEntrustPage::checkPriceInput() {
+    double price = 0;
+    if (!wholeNumber(_priceField->text(), &price)) return false;
+    // Far past any price a quote holds, so that the rounding stays within range.
+    const auto thousandths =
+        static_cast<int64_t>(std::llround(std::clamp(price * 1000, 0.0, kHighestPrice * 1e6)));
+    const bool sound = zkprice::withinDayLimits(thousandths, downLimit_, upLimit_);
+    if (!sound) _priceField->setTextColor(_riseColor);
+    return sound;
+}
+
+void ZkFutureEntrustPage::showLimits(int32_t up, int32_t down) {
+    upLimit_ = std::max(up, 0);
+    downLimit_ = std::max(down, 0);
+    for (auto [index, price] : {std::pair{kUpLimit, upLimit_}, std::pair{kDownLimit, downLimit_}})
+        showPrice(index, price);
+}
+
 void ZkFutureEntrustPage::showAlert(const std::string& title, const std::string& message,
                                     const std::vector<std::string>& others, int tag) {
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
@@ -724,10 +746,11 @@ void ZkFutureEntrustPage::confirmPressed(int tag) {
     ticket.direction = b.open ? "1" : (_todayBox->isChecked() ? "4" : "2");
     ticket.hedge = hedge ? "1" : "0";
     ticket.title = std::string(b.title) + " " + ticket.contract + " " + ticket.amount + "手";
-    const std::string message =
-        "合约名称:" + basicInfo_->name() + "\r合约代码:" + ticket.contract +
-        "\r委托价格:" + ticket.price + "\r委托数量:" + ticket.amount + "\r买卖方向:" + b.bsText +
-        "\r开平方向:" + (b.open ? "开仓" : "平仓") + "\r投机套保:" + (hedge ? "套保" : "投机");
+    std::string message = "合约名称:" + basicInfo_->name() + "\r合约代码:" + ticket.contract +
+                          "\r委托价格:" + ticket.price + "\r委托数量:" + ticket.amount +
+                          "\r买卖方向:" + b.bsText + "\r开平方向:" + (b.open ? "开仓" : "平仓") +
+                          "\r投机套保:" + (hedge ? "套保" : "投机");
+    if (!checkPriceInput()) message += zkprice::kTextPriceWarning;
     ticket_ = std::move(ticket);
     showAlert(kConfirmTitle, message, {"取消"}, kTagConfirm);
 }
@@ -752,6 +775,7 @@ void ZkFutureEntrustPage::_reset() {
     _volumeField->setText("");
     ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
     for (size_t i = kAskPrice; i <= kDownLimit; ++i) _objectArray[i]->setText("--");
+    upLimit_ = downLimit_ = 0;
 }
 
 // --- Requests ------------------------------------------------------------------------------------
@@ -1025,9 +1049,8 @@ void ZkFutureEntrustPage::refreshRealtimeData() {
     _objectArray[kBidVolume]->setText(basicInfo_->stringOfVolume(data.getBuyCount1()));
     showPrice(kLatest, data.getNewPrice());
     if (futures) {
-        showPrice(kUpLimit, futures->getRaisingLimit());
+        showLimits(futures->getRaisingLimit(), futures->getLimitDown());
         showPrice(kPreSettlement, futures->getPreSettlingPrice());
-        showPrice(kDownLimit, futures->getLimitDown());
     }
     if (!_autoFillPrice) return;
     for (int32_t price : {data.getNewPrice(), data.getBuyPrice1(), data.getSellPrice1()}) {
@@ -1055,7 +1078,12 @@ void ZkFutureEntrustPage::responseForPriceRequest(const std::shared_ptr<ZkNetEve
         if (value > 0) _objectArray[index]->setText(stringOfDecimal(value / 1000.0, places, false));
         colourPrice(index, value);
     };
-    show(kUpLimit, data->getIntValueByCode_type(code, 4));
+    const int32_t up = data->getIntValueByCode_type(code, 4);
+    const int32_t down = data->getIntValueByCode_type(code, 5);
+    show(kUpLimit, up);
     show(kPreSettlement, preSettlement);
-    show(kDownLimit, data->getIntValueByCode_type(code, 5));
+    show(kDownLimit, down);
+    // The limits shown are those the order's price is checked against.
+    if (up > 0) upLimit_ = up;
+    if (down > 0) downLimit_ = down;
 }

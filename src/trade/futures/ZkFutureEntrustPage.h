@@ -161,6 +161,12 @@ public:
 
     // The form checks: the collected parts, empty when the form may go.
     std::string checkAllInput() const;
+    // Whether the price is sound against the day's limits the panel shows (an unsound one shows
+    // in the rising colour); its confirmation warns otherwise.
+    bool checkPriceInput();
+    // The day's limits shown, in thousandths; 0 while unknown.
+    int32_t upLimitPrice() const { return upLimit_; }
+    int32_t downLimitPrice() const { return downLimit_; }
     static bool checkIsFloatText(const std::string& text);
 
     // --- Read by the tests ----------------------------------------------------------------------
@@ -213,6 +219,8 @@ private:
     void stepPrice(int direction);
     void refreshRealtimeData();
     void showPrice(size_t index, int32_t price);
+    // The day's limits of the contract, shown and kept for the price check; 0: unknown.
+    void showLimits(int32_t up, int32_t down);
     void colourPrice(size_t index, int32_t price);
     int16_t decimals() const;
     void _reset();
@@ -230,6 +238,7 @@ private:
     bool keepQuickPrice_ = false;
     int _entrustType = 0;
     float _priceStep = 0;
+    int32_t upLimit_ = 0, downLimit_ = 0;
     bool contractChangeAttached_ = false;
     pf::Color _riseColor, _fallColor, _stableColor;
 

@@ -17,6 +17,7 @@
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
+#include "trade/frame/ZkPriceLimits.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkMarginCreditOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
@@ -685,8 +686,7 @@ void ZkMarginOrderFormPage::pickerChose(int pickerType, int position, const ZkCh
 bool ZkMarginOrderFormPage::checkPriceValid() {
     if (_priceField->text() == kMarketPrice) return true;
     const int64_t p = thousandthsOf(_priceField->text()).value_or(0);
-    const bool valid = p >= 1 && (_downLimitPrice >= _upLimitPrice ||
-                                  (_downLimitPrice <= p && p <= _upLimitPrice));
+    const bool valid = zkprice::withinDayLimits(p, _downLimitPrice, _upLimitPrice);
     if (!valid)
         _priceField->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     return valid;
@@ -694,8 +694,7 @@ bool ZkMarginOrderFormPage::checkPriceValid() {
 
 void ZkMarginOrderFormPage::setPriceColor() {
     const int64_t p = thousandthsOf(_priceField->text()).value_or(0);
-    const bool valid = p >= 1 && (_downLimitPrice >= _upLimitPrice ||
-                                  (_downLimitPrice <= p && p <= _upLimitPrice));
+    const bool valid = zkprice::withinDayLimits(p, _downLimitPrice, _upLimitPrice);
     _priceField->setTextColor(valid ? pf::Color::black()
                                     : ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
 }

@@ -24,6 +24,7 @@
 #include "quote/ZkStockInfoDataImpl.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkOrderOutcome.h"
+#include "trade/frame/ZkPriceLimits.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/packets/ZkAgreementPackets.h"
@@ -935,11 +936,7 @@ bool ZkStockEntrustPage::checkPriceInput() {
     if (!isBuyForm() && !isSellForm()) return true;
     const float value = static_cast<float>(valueOf(_priceField->text())) * 1000.0f;
     const int64_t p = wholeOf(static_cast<double>(value) + 0.01);
-    bool ok = true;
-    if (p < 1)
-        ok = false;
-    else if (_downLimitPrice < _upLimitPrice)
-        ok = _downLimitPrice <= p && p <= _upLimitPrice;
+    const bool ok = zkprice::withinDayLimits(p, _downLimitPrice, _upLimitPrice);
     if (!ok) _priceField->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     return ok;
 }
@@ -1004,7 +1001,7 @@ void ZkStockEntrustPage::_submit() {
     // One order at a time: the one on its way keeps its ticket and its packets.
     if (busyWithOrder() || !_generateCheck()) return;
     _priceWarned = !checkPriceInput();
-    const std::string warning = _priceWarned ? "\n价格不合法，\n交易可能不成功" : "";
+    const std::string warning = _priceWarned ? zkprice::kTextPriceWarning : "";
     OrderTicket ticket = ticketOfForm();
     // A code no security was taken for names no market: the counter could not place it.
     if ((isBuyForm() || isSellForm()) && ticket.exchangeType.empty()) {

@@ -376,6 +376,97 @@ TEST_F(FutureEntrustPageTest, TheFormIsCheckedBeforeAnyConfirmation) {
     EXPECT_EQ(linesOf("111/1004 "), orders);
 }
 
+// The price is checked against the day's limits the panel shows, by the stock form's rule: inside
+// them or at either one the confirmation is plain; past one (a tick past it, or the price typed
+// after the one filled in, as "3404" then "3300" makes "34043300") the confirmation warns, and
+// the order confirmed all the same goes and is told as the counter refuses it. Without limits
+// known (no quote of the contract) no price above nothing is warned of.
+TEST_F(FutureEntrustPageTest, TheConfirmationWarnsOfAPriceOutsideTheDaysLimits) {
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    const auto sec = server->market().findCode(kContract);
+    ASSERT_TRUE(sec);
+    const sim::Quote& q = sec->quote;
+    ASSERT_GT(q.limitDown, 0);
+    ASSERT_GT(q.limitUp, q.limitDown);
+    EXPECT_EQ(page->upLimitPrice(), q.limitUp);
+    EXPECT_EQ(page->downLimitPrice(), q.limitDown);
+    auto info = page->basicInfo();
+    EXPECT_EQ(page->objectArray()[9]->text(), info->stringOfPrice(q.limitUp)) << "涨停";
+    EXPECT_EQ(page->objectArray()[11]->text(), info->stringOfPrice(q.limitDown)) << "跌停";
+    const std::string warning = "\n价格不合法，\n交易可能不成功";
+    // What the confirmation says of the price typed; answered with the button.
+    auto confirmation = [&](int button) {
+        typeInto(page->volumeField(), "1");
+        pressOrder(*page, 0);
+        Told shown;
+        if (pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; }))
+            shown = {pf::alertTitle(*driver), pf::alertMessage(*driver)};
+        pf::pressAlertButton(*driver, button);
+        driver->runUntilIdle();
+        return shown;
+    };
+    struct Case {
+        const char* name;
+        std::string price;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"inside", info->stringOfPurePrice(q.latest), false},
+        {"at the upper limit", info->stringOfPurePrice(q.limitUp), false},
+        {"at the lower limit", info->stringOfPurePrice(q.limitDown), false},
+        {"a tick above", info->stringOfPurePrice(q.limitUp + sec->tick), true},
+        {"a tick below", info->stringOfPurePrice(q.limitDown - sec->tick), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInto(page->priceField(), c.price);
+        ASSERT_EQ(page->priceField()->text(), c.price);
+        const Told told = confirmation(1);
+        EXPECT_EQ(told.title, ZkFutureEntrustPage::kConfirmTitle);
+        EXPECT_NE(told.message.find("\r委托价格:" + c.price + "\r"), std::string::npos)
+            << told.message;
+        const bool warned = told.message.size() >= warning.size() &&
+                            told.message.compare(told.message.size() - warning.size(),
+                                                 warning.size(), warning) == 0;
+        EXPECT_EQ(warned, c.warned) << told.message;
+    }
+
+    // The walk: the price filled in from the quote, then a price typed after it.
+    page->priceField()->setText(info->stringOfPurePrice(q.latest));
+    driver->tap(page->priceField());
+    driver->typeText("3300");
+    const std::string joined = info->stringOfPurePrice(q.latest) + "3300";
+    ASSERT_EQ(page->priceField()->text(), joined);
+    const size_t orders = linesOf("111/1004 ");
+    const Told told = confirmation(0);
+    EXPECT_NE(told.message.find("\r委托价格:" + joined + "\r"), std::string::npos) << told.message;
+    EXPECT_EQ(told.message.substr(told.message.size() - warning.size()), warning) << told.message;
+    ASSERT_TRUE(pumpUntil([&] { return linesOf("111/1004 ") > orders; })) << "sent as confirmed";
+    const Told refused = this->told();
+    EXPECT_NE(refused.message.find("委托价格超出涨跌停板"), std::string::npos) << refused.message;
+    ASSERT_TRUE(pumpUntil([&] { return !page->orderPending(); }));
+
+    // Another contract whose quote does not come: no limits, no warning.
+    server->faults().set(109, 513, sim::Fault::drop());
+    server->faults().set(109, 5000, sim::Fault::drop());
+    typeInto(page->contractField(), "cu2505");
+    ASSERT_TRUE(pumpUntil([&] {
+        return page->basicInfo() && page->basicInfo()->code() == "cu2505" &&
+               !page->exchangeType().empty();
+    }));
+    settle();
+    pf::AlertView::discardAllForTesting();
+    EXPECT_EQ(page->upLimitPrice(), 0);
+    EXPECT_EQ(page->downLimitPrice(), 0);
+    EXPECT_EQ(page->objectArray()[9]->text(), "--");
+    typeInto(page->priceField(), "99999990");
+    const Told unlimited = confirmation(1);
+    EXPECT_EQ(unlimited.title, ZkFutureEntrustPage::kConfirmTitle);
+    EXPECT_EQ(unlimited.message.find(warning), std::string::npos) << unlimited.message;
+    server->faults().clearAll();
+}
+
 TEST_F(FutureEntrustPageTest, TheConfirmationSaysWhatTheButtonsAndBoxesSend) {
     struct Case {
         int tag;

@@ -10,6 +10,7 @@
 
 #include "config/ZkRequirementsConfig.h"
 #include "quote/ZkCodeInfo.h"
+#include "sim/server/Faults.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/stock/StockOrderFixture.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
@@ -428,6 +429,56 @@ TEST_F(StockEntrustPageTest, PricesOutsideTheDayLimitsWarnInTheConfirmation) {
         tapAlert(1);
     }
     EXPECT_TRUE(requestsOf("103/302").empty()) << "取消 sends nothing";
+}
+
+// A code looked up while the look-up does not answer: once its time-out has passed, the drop-down
+// is gone and the failure told; the price then typed reaches its field, and 买入 goes on to the
+// form's checks, which find no security looked up, instead of asking for a price (the counter
+// may meanwhile refuse the amount of a code without its market). With the look-up back, the code
+// typed again takes its security and the same press reaches the confirmation.
+TEST_F(StockEntrustPageTest, AfterALookUpThatTimedOutThePriceIsTypedAndBuyGoesOnToTheChecks) {
+    page = ownPage(0);
+    // Every alert that shows from now on, each dismissed.
+    auto toldSince = [&] {
+        std::vector<std::string> told;
+        settle(0.2);
+        while (auto alert = pf::AlertView::visibleAlert()) {
+            told.push_back(alert->message());
+            tapAlert(alert->numberOfButtons() - 1);
+            settle(0.2);
+        }
+        return told;
+    };
+    server->faults().set(104, 217, sim::Fault::drop());
+    driver->tap(page->codeField());
+    driver->typeText(kCode);
+    advanceUntil(
+        *driver, [] { return pf::AlertView::visibleAlert() != nullptr; },
+        ZkNetworkController::kDefaultTCPTimeOut / 1000.0 + 2);
+    EXPECT_EQ(toldSince(), std::vector<std::string>{ZkTradeSearchView::kTextLookupFailed});
+    EXPECT_TRUE(page->searchView()->isHidden());
+    driver->tap(page->priceField());
+    driver->typeText("10.50");
+    EXPECT_EQ(page->priceField()->text(), "10.50");
+    toldSince();
+    page->volumeField()->setText("100");
+    driver->tap(page->confirmButton());
+    const auto checked = toldSince();
+    EXPECT_NE(std::find(checked.begin(), checked.end(), ZkStockEntrustPage::kTextNoSuchCode),
+              checked.end());
+    EXPECT_EQ(std::find(checked.begin(), checked.end(), ZkStockEntrustPage::kTextNoPrice),
+              checked.end());
+
+    server->faults().clear(104, 217);
+    page->codeField()->setText("");
+    ASSERT_NO_FATAL_FAILURE(typeCode(kCode));
+    page->volumeField()->setText("100");
+    driver->tap(page->confirmButton());
+    auto confirm = alertShown();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title(), "交易确认") << confirm->message();
+    tapAlert(1);
+    EXPECT_TRUE(requestsOf("103/302").empty());
 }
 
 TEST_F(StockEntrustPageTest, TheFormChecksStopAtTheFirstFaultWithItsText) {
