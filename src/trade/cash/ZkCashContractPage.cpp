@@ -51,10 +51,7 @@ void ZkCashContractPage::takeValidity(const std::string& date) {
 }
 
 void ZkCashContractPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) {
-    if (senderId != kSenderContract) {
-        handleChangeAnswer(senderId);
-        return;
-    }
+    if (senderId != kSenderContract) return;
     auto answer = ZkCashProductRegQuery::initWithEvent(*event);
     // An answer without an agreement leaves nothing to change.
     if (answer->getRowCount() < 2 || !answer->getFundCode()) {

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kLongTerm = "00000000";
     static constexpr const char* kNoContract = zkcash::kNoAgreement;
 
+    using ZkCashPageSkeleton::ZkCashPageSkeleton;
+
     void componentWillDisplay() override { sendCashProductRegQuery(); }
     void onCheckBoxClick(ZkCheckBoxWidgets& checkBox) override;
     void sendCashProductRegQuery();
@@ -43,9 +45,8 @@ protected:
     // The agreement of the answer; the subclass shows it.
     virtual void showContract(const std::string& dateSource) = 0;
     void handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) override;
-    virtual void handleChangeAnswer(int32_t senderId) = 0;
     // The agreement may have changed: it is asked again.
-    void businessOutcomeUnknown() override { sendCashProductRegQuery(); }
+    void askFiguresAgain() override { sendCashProductRegQuery(); }
     // The validity as the confirmation showed it: the line and the date column.
     struct Validity {
         std::string line;

@@ -124,35 +124,16 @@ void ZkCashOrderDeposit::componentDidDisappear() {
 }
 
 void ZkCashOrderDeposit::sendBusiness(ZkTablePacket& packet, int32_t senderId,
-                                      const std::string& title) {
+                                      const zkorder::Business& business, const std::string& title) {
+    zkorder::OrderDesk::Order how;
+    how.title = title;
     // The desk calls back only while it (a member) lives and the page is shown.
-    zkcash::sendOnDesk(desk_, packet, senderId, title,
-                       [this, senderId](const zkorder::Outcome& o) { businessEnded(senderId, o); });
-}
-
-void ZkCashOrderDeposit::businessEnded(int32_t senderId, const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            handleSuccess(senderId, outcome.answer);
-            return;
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may have booked it: the lists show what stands, and nothing goes again
-            // blindly.
-            zkorder::showOutcomeUnknown();
-            form_->closePopover();
-            sendRequestForTableList();
-            sendRequestForDateList();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(zkcash::kNotSent);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+    how.clearForm = [this] { form_->closePopover(); };
+    how.askAgain = [this] {
+        sendRequestForTableList();
+        sendRequestForDateList();
+    };
+    zkcash::sendOnDesk(desk_, packet, senderId, business, std::move(how));
 }
 
 void ZkCashOrderDeposit::sendRequestForTableList() {
@@ -179,7 +160,8 @@ void ZkCashOrderDeposit::sendSetRequestChange() {
     // The day goes as the list gave it; only a cancel writes it without its hyphens.
     packet->setValidDate(pressed_->validDate);
     packet->setReserveBalance(amount);
-    sendBusiness(*packet, kSenderChange, "预约变更 " + pressed_->validDate + " " + amount);
+    sendBusiness(*packet, kSenderChange, kChangeBusiness,
+                 "预约变更 " + pressed_->validDate + " " + amount);
 }
 
 void ZkCashOrderDeposit::sendSetRequestCancel() {
@@ -187,7 +169,7 @@ void ZkCashOrderDeposit::sendSetRequestCancel() {
     auto packet = zktrade::stamped<ZkCashReservedCancelPacket>();
     packet->setStockCode(cancelling_->stockCode);
     packet->setValidDate(zkcash::withoutDashes(cancelling_->validDate));
-    sendBusiness(*packet, kSenderCancel, "预约取消 " + cancelling_->validDate);
+    sendBusiness(*packet, kSenderCancel, kCancelBusiness, "预约取消 " + cancelling_->validDate);
 }
 
 void ZkCashOrderDeposit::sendSetRequestApply() {
@@ -197,7 +179,7 @@ void ZkCashOrderDeposit::sendSetRequestApply() {
     packet->setStockCode(fundCode_);
     packet->setReserveBalance(amount);
     packet->setValidDate(day);
-    sendBusiness(*packet, kSenderApply, "预约申请 " + day + " " + amount);
+    sendBusiness(*packet, kSenderApply, kBookingBusiness, "预约申请 " + day + " " + amount);
 }
 
 void ZkCashOrderDeposit::_btnEvent(pf::Button& button) {
@@ -270,20 +252,6 @@ void ZkCashOrderDeposit::handleSuccess(int32_t sender, const std::shared_ptr<ZkN
     switch (sender) {
         case kSenderList:
             responseForTableList(event);
-            break;
-        case kSenderChange:
-            ZkConfigration::MessageBox("更改成功!");
-            sendRequestForTableList();
-            break;
-        case kSenderCancel:
-            ZkConfigration::MessageBox("取消成功!");
-            sendRequestForTableList();
-            sendRequestForDateList();
-            break;
-        case kSenderApply:
-            ZkConfigration::MessageBox("预约成功!");
-            sendRequestForTableList();
-            sendRequestForDateList();
             break;
         case kSenderFundCode:
             responseForFundCode(event);

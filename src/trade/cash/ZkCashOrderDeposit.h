@@ -32,6 +32,25 @@ public:
     static constexpr int32_t kSenderDates = 205;
     static constexpr int32_t kEmptyList = -501;
     static constexpr const char* kNoProduct = zkcash::kNoAgreement;
+    // A press while any of the three is out hears this.
+    static constexpr const char* kTextBusy = "预约业务正在处理中，请稍候";
+    // A booking and a change end in their own words: the form goes, and the lists show them.
+    static constexpr zkorder::Business kBookingBusiness =
+        zkcash::business("预约成功!", kTextBusy,
+                         "交易登录已失效，预约申请未提交，请重新登录后再申请", "预约申请失败");
+    static constexpr zkorder::Business kChangeBusiness = zkcash::business(
+        "更改成功!", kTextBusy,
+        "交易登录已失效，预约变更未提交，原预约仍然有效，请重新登录后再变更", "预约变更失败");
+    // A cancel clears nothing, and the lists are asked again at every end that reached the
+    // counter, a refusal too: the booking may have moved on.
+    static constexpr zkorder::Business kCancelBusiness{
+        {"取消成功!", "取消成功!", zkcash::kNotSent, kTextBusy,
+         "交易登录已失效，预约取消未提交，原预约仍然有效，请重新登录后再取消", "预约取消失败"},
+        "",
+        true,
+        zkorder::kCancel.accepted,
+        zkorder::kCancel.refused,
+        zkorder::kCancel.unknown};
 
     struct Record {
         std::string stockCode, validDate, reserveBalance, initDate;
@@ -81,10 +100,9 @@ private:
     std::shared_ptr<pf::Button> makeButton(const std::string& title, const std::string& image);
     void layoutTable();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
-    // Sends a booking, change or cancel through the desk; its success comes to onNetResponse's
-    // handling under the sender id.
-    void sendBusiness(ZkTablePacket& packet, int32_t senderId, const std::string& title);
-    void businessEnded(int32_t senderId, const zkorder::Outcome& outcome);
+    // Sends a booking, change or cancel through the desk, which ends it by its business.
+    void sendBusiness(ZkTablePacket& packet, int32_t senderId, const zkorder::Business& business,
+                      const std::string& title);
     void handleSuccess(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event);
     void responseForTableList(const std::shared_ptr<ZkNetEvent>& event);
     void responseForFundCode(const std::shared_ptr<ZkNetEvent>& event);
@@ -105,5 +123,5 @@ private:
     std::shared_ptr<pf::AlertView> cancelAlert_;
     // The record the cancel alert asks about.
     std::optional<Record> cancelling_;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{kBookingBusiness};
 };

@@ -71,13 +71,8 @@ bool sendPacket(ZkTablePacket& packet, int32_t senderId,
 }
 
 void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderId,
-                const std::string& title, std::function<void(const zkorder::Outcome&)> ended) {
-    zkorder::OrderDesk::Order how;
-    how.title = title;
-    how.ended = [ended = std::move(ended)](const zkorder::Outcome& outcome) {
-        zkorder::notifyOrderPlaced(outcome);
-        ended(outcome);
-    };
+                const zkorder::Business& business, zkorder::OrderDesk::Order how) {
+    how.business = &business;
     sendPacket(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
         desk.send(e, std::move(how));
         return true;

@@ -58,12 +58,27 @@ std::optional<std::string> failureOf(const ZkNetEvent& answer);
 bool sendPacket(ZkTablePacket& packet, int32_t senderId,
                 const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);
 
-// Sends a business of a page (made by zktrade::stamped) through the page's order desk: its end
-// goes to `ended` while the page is shown, else to a notice named by `title`; one that cannot go
-// out is told by the desk. A business that may have changed the account tells the trade frames
-// first (zkorder::notifyOrderPlaced), whether the page is shown or not.
+// Sends a business of a page (made by zktrade::stamped) through the page's order desk as
+// `business`: the desk tells its end once in the business's words (by a notice named by
+// how.title once the page has gone, also one that cannot go out), tells the trade frames of an
+// end that may have changed the account, and runs how's clearing and asking again as the
+// business's table says. `business` outlives the desk (a constant).
 void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderId,
-                const std::string& title, std::function<void(const zkorder::Outcome&)> ended);
+                const zkorder::Business& business, zkorder::OrderDesk::Order how);
+
+// A business of the cash product, which the counter names by no number: the page's own text of
+// its success; its words for being busy, for the ended session and for a refusal that gives no
+// reason; and what the page does when the counter took it (by default the form goes and the
+// lists show it). A refusal keeps the form; an outcome not known clears it and asks the lists.
+constexpr zkorder::Business business(const char* done, const char* busy, const char* sessionEnded,
+                                     const char* refused,
+                                     zkorder::AtEnd accepted = zkorder::kOrder.accepted) {
+    zkorder::Business b;
+    b.texts = {done, done, kNotSent, busy, sessionEnded, refused};
+    b.numberColumn = "";
+    b.accepted = accepted;
+    return b;
+}
 
 // The session columns a titled list query carries when it is built by hand: password, fund
 // account, branch, client, entrust way, station, the terminal's address and versions (the

@@ -165,33 +165,18 @@ bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
 
 void ZkCashPageSkeleton::sendBusiness(ZkTablePacket& packet, int32_t senderId,
                                       const std::string& title) {
+    zkorder::OrderDesk::Order how;
+    how.title = title;
     // The desk calls back only while it (a member) lives and the page is shown.
-    zkcash::sendOnDesk(desk_, packet, senderId, title,
-                       [this, senderId](const zkorder::Outcome& o) { businessEnded(senderId, o); });
-}
-
-void ZkCashPageSkeleton::businessEnded(int32_t senderId, const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            handleAnswer(senderId, outcome.answer);
-            return;
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may have taken it: a second one must not go blindly.
-            zkorder::showOutcomeUnknown();
-            _refresh();
-            _resetAll();
-            businessOutcomeUnknown();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(zkcash::kNotSent);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+    how.clearForm = [this] { _resetAll(); };
+    how.askAgain = [this] {
+        _refresh();
+        askFiguresAgain();
+    };
+    how.after = [this](const zkorder::Outcome& outcome) {
+        if (outcome.accepted()) showAccepted();
+    };
+    zkcash::sendOnDesk(desk_, packet, senderId, desk_.business(), std::move(how));
 }
 
 bool ZkCashPageSkeleton::sendFundQuote(const std::string& code, int32_t senderId) {
@@ -207,12 +192,6 @@ bool ZkCashPageSkeleton::sendFundQuote(const std::string& code, int32_t senderId
         });
     if (!sent) fundQuotesOut_.erase(eventId);
     return sent;
-}
-
-void ZkCashPageSkeleton::_submitted(const std::string& message) {
-    _refresh();
-    _resetAll();
-    ZkConfigration::MessageBox(message);
 }
 
 void ZkCashPageSkeleton::componentDidDisplay() {

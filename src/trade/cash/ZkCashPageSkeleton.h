@@ -24,9 +24,10 @@
 // and a hidden keypad at the right. Answers of queries are told apart by sender id; any failure,
 // in the envelope or in the body, shows the counter's text and nothing else happens. A business
 // the user confirmed goes out through the page's order desk, one at a time, and its end is told
-// once: the page's own text for a success, the counter's for a refusal, and for an answer that
-// says nothing of it (a time-out, a closed connection) an open outcome, with the agreements asked
-// again and the form cleared. Main thread only.
+// once in the words of the page's business (zkcash::business): the page's own text for a success,
+// the counter's for a refusal, and for an answer that says nothing of it (a time-out, a closed
+// connection) an open outcome; the form is cleared and the agreements asked again as the
+// business's table says. Main thread only.
 class ZkCashPageSkeleton : public ZkViewPage,
                            public pf::TextFieldDelegate,
                            public ZkTradeQwertyKeyboardDelegate,
@@ -38,7 +39,9 @@ public:
     static constexpr double kAmountScroll = 302;
     static constexpr const char* kAwaitingProduct = "请等待产品信息查询完成";
 
-    ZkCashPageSkeleton() : ZkViewPage(pf::Rect{}) {}
+    // The page's business: its words and what the page does at each of its ends.
+    explicit ZkCashPageSkeleton(const zkorder::Business& business)
+        : ZkViewPage(pf::Rect{}), desk_(business) {}
     ~ZkCashPageSkeleton() override;
 
     void setFrame(const pf::Rect& frame) override;
@@ -112,19 +115,19 @@ protected:
     std::shared_ptr<pf::TextField> _generateCodeField();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
     // Sends a business the user confirmed, whose answer alone tells whether the counter took it;
-    // its success comes to handleAnswer under the sender id. The title names it in the notice
-    // that tells its end once the page has gone.
+    // the desk ends it by the page's business. The title names it in the notice that tells its
+    // end once the page has gone.
     void sendBusiness(ZkTablePacket& packet, int32_t senderId, const std::string& title);
-    // A business whose outcome is not known: what the page asks again besides the agreements.
-    virtual void businessOutcomeUnknown() {}
+    // What the page asks again besides the agreements, at an end whose table asks the lists.
+    virtual void askFiguresAgain() {}
+    // What an accepted business shows on the page besides its text (a figure it set), after the
+    // form is cleared.
+    virtual void showAccepted() {}
     // Asks for the fund quote of a product code; whether it was sent.
     bool sendFundQuote(const std::string& code, int32_t senderId);
     // Whether a fund quote is still to answer, its product's company with it. Any answer, an
     // error or the time-out included, ends the wait.
     bool awaitingFundQuote() const { return !fundQuotesOut_.empty(); }
-    // A business went through: the agreements are asked again, the form is cleared and the user
-    // is told the message.
-    void _submitted(const std::string& message);
 
     std::shared_ptr<pf::ScrollView> mainbackguroundView;
     std::shared_ptr<pf::ScrollView> _bottomMiddleView;
@@ -143,8 +146,6 @@ private:
     void initBottomMiddleView();
     void initBottomRightView();
     void setBottomMiddleFrame(const pf::Rect& frame);
-
-    void businessEnded(int32_t senderId, const zkorder::Outcome& outcome);
 
     zkorder::OrderDesk desk_;
     // The event ids of the fund quotes not answered yet.

@@ -165,8 +165,3 @@ void ZkCashProtocolStatusMaintain::sendSetRequestPause() {
     packet->setOfcashStatus(std::string("1"));
     sendBusiness(*packet, kSenderPause, "协议状态 " + confirmedState_);
 }
-
-void ZkCashProtocolStatusMaintain::handleChangeAnswer(int32_t senderId) {
-    if (senderId == kSenderNormal || senderId == kSenderPause)
-        ZkConfigration::MessageBox("设置成功!");
-}

@@ -17,8 +17,14 @@ public:
     static constexpr int32_t kSenderPause = 300;
     static constexpr const char* kNormal = "正常";
     static constexpr const char* kPaused = "暂停";
+    // A change of the status ends in its own words; once the counter took it the form keeps what
+    // it shows, and the agreement is not asked again.
+    static constexpr zkorder::Business kBusiness =
+        zkcash::business("设置成功!", "协议状态设置正在处理中，请稍候",
+                         "交易登录已失效，协议状态设置未提交，请重新登录后再设置",
+                         "协议状态设置失败", {zkorder::Clear::Nothing, false});
 
-    ZkCashProtocolStatusMaintain() = default;
+    ZkCashProtocolStatusMaintain() : ZkCashContractPage(kBusiness) {}
     std::string className() const override { return "ZkCashProtocolStatusMaintain"; }
     static std::shared_ptr<ZkCashProtocolStatusMaintain> initWithFrame(const pf::Rect& frame);
     static std::shared_ptr<ZkCashProtocolStatusMaintain> initWithNibName_bundle(const pf::Value&) {
@@ -46,7 +52,6 @@ protected:
     std::string confirmationMessage() override;
     void sendConfirmed() override;
     void showContract(const std::string& dateSource) override;
-    void handleChangeAnswer(int32_t senderId) override;
 
 private:
     std::shared_ptr<pf::Label> _processStateHint;

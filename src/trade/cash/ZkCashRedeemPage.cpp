@@ -101,9 +101,6 @@ void ZkCashRedeemPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNe
         case kSenderRedeemable:
             responseEnableRedeem(event);
             break;
-        case kSenderRedeem:
-            _submitted("委托成功!");
-            break;
         default:
             break;
     }

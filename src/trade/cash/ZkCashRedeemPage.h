@@ -17,8 +17,12 @@ public:
     static constexpr int32_t kSenderRedeemable = 500;
     static constexpr int32_t kSenderRedeem = 600;
     static constexpr const char* kEmptyAmount = "赎回数量不能为空！";
+    // A redemption of the product ends in its own words.
+    static constexpr zkorder::Business kBusiness =
+        zkcash::business("委托成功!", "赎回委托正在处理中，请稍候",
+                         "交易登录已失效，本次赎回未提交，请重新登录后再赎回", "赎回失败");
 
-    ZkCashRedeemPage() = default;
+    ZkCashRedeemPage() : ZkCashPageSkeleton(kBusiness) {}
     std::string className() const override { return "ZkCashRedeemPage"; }
     static std::shared_ptr<ZkCashRedeemPage> initWithFrame(const pf::Rect& frame);
     static std::shared_ptr<ZkCashRedeemPage> initWithNibName_bundle(const pf::Value&) {

@@ -160,9 +160,6 @@ void ZkCashRegisterPage::handleAnswer(int32_t senderId, const std::shared_ptr<Zk
         case kSenderFundInfo:
             responseFundInfo(event);
             break;
-        case kSenderRegister:
-            _submitted("设置成功!");
-            break;
         default:
             break;
     }

@@ -22,8 +22,12 @@ public:
     static constexpr int32_t kSenderRegister = 200;
     static constexpr const char* kStatusNormal = "正常开放";
     static constexpr const char* kStatusPaused = "暂停";
+    // A registration ends in its own words.
+    static constexpr zkorder::Business kBusiness =
+        zkcash::business("设置成功!", "签约请求正在处理中，请稍候",
+                         "交易登录已失效，本次签约未提交，请重新登录后再签约", "签约失败");
 
-    ZkCashRegisterPage() = default;
+    ZkCashRegisterPage() : ZkCashPageSkeleton(kBusiness) {}
     std::string className() const override { return "ZkCashRegisterPage"; }
     static std::shared_ptr<ZkCashRegisterPage> initWithFrame(const pf::Rect& frame);
     static std::shared_ptr<ZkCashRegisterPage> initWithNibName_bundle(const pf::Value&) {

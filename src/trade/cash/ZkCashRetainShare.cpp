@@ -73,11 +73,8 @@ void ZkCashRetainShare::sendSetRequest() {
     sendBusiness(*packet, kSenderSet, "资金保留额度 " + sentAmount_);
 }
 
-void ZkCashRetainShare::handleChangeAnswer(int32_t senderId) {
-    if (senderId != kSenderSet) return;
+void ZkCashRetainShare::showAccepted() {
     _cashCurShareValue->setText(sentAmount_);
-    _resetAll();
-    ZkConfigration::MessageBox("设置成功!");
 }
 
 void ZkCashRetainShare::_reset() {

@@ -13,8 +13,14 @@
 class ZkCashRetainShare : public ZkCashContractPage {
 public:
     static constexpr int32_t kSenderSet = 200;
+    // A change of the retained amount ends in its own words; once the counter took it the form
+    // goes and the amount sent shows, and the agreement is not asked again.
+    static constexpr zkorder::Business kBusiness =
+        zkcash::business("设置成功!", "资金保留额度设置正在处理中，请稍候",
+                         "交易登录已失效，资金保留额度设置未提交，请重新登录后再设置",
+                         "资金保留额度设置失败", {zkorder::Clear::Form, false});
 
-    ZkCashRetainShare() = default;
+    ZkCashRetainShare() : ZkCashContractPage(kBusiness) {}
     std::string className() const override { return "ZkCashRetainShare"; }
     static std::shared_ptr<ZkCashRetainShare> initWithFrame(const pf::Rect& frame);
     static std::shared_ptr<ZkCashRetainShare> initWithNibName_bundle(const pf::Value&) {
@@ -37,7 +43,7 @@ protected:
     void sendConfirmed() override { sendSetRequest(); }
     void _reset() override;
     void showContract(const std::string& dateSource) override;
-    void handleChangeAnswer(int32_t senderId) override;
+    void showAccepted() override;
 
 private:
     std::shared_ptr<pf::Label> _cashCurShareTitle;

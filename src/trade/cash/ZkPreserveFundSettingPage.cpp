@@ -181,38 +181,12 @@ void ZkPreserveFundSettingPage::_confirm() {
     // The amount goes with every counter type: without it the request sets nothing.
     auto packet = zktrade::stamped<ZkCashProductWithdrawPacket>();
     packet->setOfcashBalance(amount);
-    std::weak_ptr<ZkPreserveFundSettingPage> weak =
-        std::static_pointer_cast<ZkPreserveFundSettingPage>(shared_from_this());
-    zkcash::sendOnDesk(desk_, *packet, kSenderSet, "预留资金 " + amount,
-                       [weak](const zkorder::Outcome& outcome) {
-                           if (auto page = weak.lock()) page->settingEnded(outcome);
-                       });
-}
-
-void ZkPreserveFundSettingPage::settingEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            amountField_->setText("");
-            sendRequestForPreserveFund();
-            ZkConfigration::MessageBox("预留资金设置完成!");
-            return;
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may have set it: the amount goes, so that a retry is a new setting, and
-            // the reserved funds are asked again.
-            zkorder::showOutcomeUnknown();
-            amountField_->setText("");
-            sendRequestForPreserveFund();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(zkcash::kNotSent);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+    zkorder::OrderDesk::Order how;
+    how.title = "预留资金 " + amount;
+    // The desk calls back only while it (a member) lives and the page is shown.
+    how.clearForm = [this] { amountField_->setText(""); };
+    how.askAgain = [this] { sendRequestForPreserveFund(); };
+    zkcash::sendOnDesk(desk_, *packet, kSenderSet, kBusiness, std::move(how));
 }
 
 void ZkPreserveFundSettingPage::_reset() {

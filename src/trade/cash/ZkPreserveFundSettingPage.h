@@ -25,6 +25,10 @@ public:
     static constexpr int32_t kSenderQuery = 28503;
     static constexpr int32_t kSenderSet = 28504;
     static constexpr const char* kEmptyAmount = "请输入预留资金额度";
+    // A setting of the reserved funds ends in its own words.
+    static constexpr zkorder::Business kBusiness = zkcash::business(
+        "预留资金设置完成!", "预留资金设置正在处理中，请稍候",
+        "交易登录已失效，预留资金设置未提交，请重新登录后再设置", "预留资金设置失败");
 
     struct Currency {
         std::string keyId, name;
@@ -67,7 +71,6 @@ private:
     void _initContentView();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId, bool titled);
     void responseForQuery(const std::shared_ptr<ZkNetEvent>& event);
-    void settingEnded(const zkorder::Outcome& outcome);
 
     std::shared_ptr<pf::ScrollView> contentView_;
     std::vector<std::shared_ptr<pf::ImageView>> rowBackgrounds_;
@@ -80,5 +83,5 @@ private:
     std::vector<Currency> currencies_;
     int32_t chosenIndex_ = 0;
     zkcash::ListPicker picker_;
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{kBusiness};
 };

@@ -128,7 +128,7 @@ std::string ZkFundDiskPage::confirmationMessage() const {
 }
 
 void ZkFundDiskPage::_submit() {
-    if (confirming_ || orderDesk_.busy() || !_generateCheck()) return;
+    if (confirming_ || orderBusy() || !_generateCheck()) return;
     confirmed_ = orderOfForm();
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "提示", confirmationMessage(), alertRelay(), "确定", {"取消"});
@@ -140,7 +140,7 @@ void ZkFundDiskPage::_submit() {
 void ZkFundDiskPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
     if (alert.tag() != kTagConfirm) return;
     confirming_ = false;
-    if (buttonIndex != 0 || orderDesk_.busy()) return;
+    if (buttonIndex != 0 || orderBusy()) return;
     sendOrder();
     _resetAll();
 }
@@ -260,12 +260,6 @@ void ZkFundDiskPage::responseForNumber(const std::shared_ptr<ZkNetEvent>& event)
     }
     _availableLabel->setText(
         (isMerge() ? answer->getMergeAmount() : answer->getPartitionAmount()).value_or(""));
-}
-
-void ZkFundDiskPage::orderPlaced(const std::string& entrustNo) {
-    _refresh();
-    const std::string done = isMerge() ? "基金合并请求已提交" : "基金拆分请求已提交";
-    ZkConfigration::MessageBox(entrustNo.empty() ? done : done + ", 委托编号:" + entrustNo);
 }
 
 // --- The two pages -------------------------------------------------------------------------------

@@ -51,12 +51,16 @@ protected:
 
     void responseForCode(const std::shared_ptr<ZkNetEvent>& event);
     void responseForNumber(const std::shared_ptr<ZkNetEvent>& event);
-    void orderPlaced(const std::string& entrustNo) override;
 };
 
 class ZkFundDiskMergePage : public ZkFundDiskPage {
 public:
     static constexpr const char* kClassName = "ZkFundDiskMergePage";
+    // A merge ends in its own words, named by the counter's entrust number.
+    static constexpr zkorder::Business kBusiness{
+        {"基金合并请求已提交", "基金合并请求已提交, 委托编号:", "合并委托未能发出，请检查网络连接",
+         "合并委托正在处理中，请稍候", "交易登录已失效，本次合并未提交，请重新登录后再合并",
+         "基金合并失败"}};
     explicit ZkFundDiskMergePage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkFundDiskMergePage> initWithFrame(const pf::Rect& frame);
     static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
@@ -66,11 +70,17 @@ public:
 protected:
     bool isMerge() const override { return true; }
     void sendOrder() override { _sendFundMergeRequest(); }
+    const zkorder::Business& orderBusiness() const override { return kBusiness; }
 };
 
 class ZkFundDiskPartitionPage : public ZkFundDiskPage {
 public:
     static constexpr const char* kClassName = "ZkFundDiskPartitionPage";
+    // A split ends in its own words, named by the counter's entrust number.
+    static constexpr zkorder::Business kBusiness{
+        {"基金拆分请求已提交", "基金拆分请求已提交, 委托编号:", "拆分委托未能发出，请检查网络连接",
+         "拆分委托正在处理中，请稍候", "交易登录已失效，本次拆分未提交，请重新登录后再拆分",
+         "基金拆分失败"}};
     explicit ZkFundDiskPartitionPage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkFundDiskPartitionPage> initWithFrame(const pf::Rect& frame);
     static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
@@ -80,4 +90,5 @@ public:
 protected:
     bool isMerge() const override { return false; }
     void sendOrder() override { _sendFundPartitionRequest(); }
+    const zkorder::Business& orderBusiness() const override { return kBusiness; }
 };

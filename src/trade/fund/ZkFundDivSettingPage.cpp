@@ -25,7 +25,8 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundDivSettingPage::kClassName,
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundDivSettingPage::ZkFundDivSettingPage(const pf::Rect& frame) : ZkFundCodeFormPage(frame) {}
+ZkFundDivSettingPage::ZkFundDivSettingPage(const pf::Rect& frame)
+    : ZkFundCodeFormPage(frame, kBusiness) {}
 
 ZkFundDivSettingPage::~ZkFundDivSettingPage() = default;
 
@@ -92,34 +93,7 @@ void ZkFundDivSettingPage::fundDividends() {
     packet->setFundCode(confirmed_.code);
     packet->setDividendmethod(_divsetValueWithName(confirmed_.mode));
     packet->setChargeType(known ? chargeType_ : std::string());
-    zkorder::OrderDesk::Order how;
-    how.title = "分红设置 " + confirmed_.code + " " + confirmed_.mode;
-    how.business = &zkorder::kSerialSetting;
-    how.ended = [this](const zkorder::Outcome& outcome) { settingEnded(outcome); };
-    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
-}
-
-void ZkFundDivSettingPage::settingEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            responseForEntrust(outcome.answer);
-            break;
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            break;
-        case zkorder::End::Unknown:
-            // The counter may have changed the mode: the holdings show what it holds now.
-            zkorder::showOutcomeUnknown();
-            _tableView->componentDidDisplay();
-            break;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox("分红设置未能发送，请稍后再试");
-            break;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            break;
-    }
-    _resetAll();
+    sendOrderOnDesk(packet, kSenderOrder, "分红设置 " + confirmed_.code + " " + confirmed_.mode);
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -153,21 +127,6 @@ void ZkFundDivSettingPage::responseFundQuote(const std::shared_ptr<ZkNetEvent>& 
 void ZkFundDivSettingPage::responseForShearchFundStockAccount(
     const std::shared_ptr<ZkNetEvent>& event) {
     takeFundAccounts(*event);
-}
-
-void ZkFundDivSettingPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkFundDividendSetPacket::initWithEvent(*event);
-    // A refusal in either form, or an answer without its row, changed nothing.
-    if (answer->isFailure() || answer->getRowCount() < 2) {
-        ZkConfigration::MessageBox(failureText(*answer));
-        return;
-    }
-    answer->locateRow(1);
-    const std::string serial = text(answer->getSerialNo());
-    const std::string message = serial.empty() ? std::string("分红设置\r基金分红设置已提交 ")
-                                               : "分红设置\r基金分红设置已提交,委托号:" + serial;
-    _tableView->componentDidDisplay();
-    ZkConfigration::MessageBox(message);
 }
 
 // --- The form ------------------------------------------------------------------------------------

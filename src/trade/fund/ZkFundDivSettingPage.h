@@ -21,6 +21,14 @@ public:
     static constexpr const char* kModes = "份额分红:0,现金分红:1";
     static constexpr const char* kUnits = "份额分红";
     static constexpr const char* kCash = "现金分红";
+    // A dividend mode's setting ends in its own words, named by the counter's serial number; it
+    // changes no account.
+    static constexpr zkorder::Business kBusiness{
+        {"分红设置\r基金分红设置已提交 ", "分红设置\r基金分红设置已提交,委托号:",
+         "分红设置未能发送，请稍后再试", "分红设置正在处理中，请稍候",
+         "交易登录已失效，本次分红设置未提交，请重新登录后再设置", "基金分红设置失败"},
+        "serial_no",
+        false};
 
     explicit ZkFundDivSettingPage(const pf::Rect& frame = {});
     ~ZkFundDivSettingPage() override;
@@ -68,9 +76,10 @@ private:
     void rebuildPicker();
     void responseFundQuote(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundStockAccount(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
-    // How the setting out ended, told while the page is shown.
-    void settingEnded(const zkorder::Outcome& outcome);
+    // A setting has no quantity: its form is the code and the mode.
+    void clearOrderQuantity() override {}
+    void clearOrderForm() override { _resetAll(); }
+    void askOrderListsAgain() override { _tableView->componentDidDisplay(); }
 
     std::shared_ptr<pf::Label> _divsetHint;
     std::shared_ptr<pf::TextField> _divsetField;

@@ -8,7 +8,6 @@
 #include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
-#include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -145,41 +144,22 @@ bool ZkFundExchangePage::passes(std::initializer_list<Check> checks) {
     return true;
 }
 
+bool ZkFundExchangePage::orderBusy() const {
+    if (!orderDesk_.pending()) return false;
+    ZkConfigration::MessageBox(orderBusiness().texts.busy);
+    return true;
+}
+
 bool ZkFundExchangePage::sendOrderOnDesk(const std::shared_ptr<ZkNetEvent>& event,
                                          const std::string& title) {
     if (!event) return false;
     event->setSenderId(wireSenderId(kSenderEntrust));
     zkorder::OrderDesk::Order how;
     how.title = title;
-    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
+    how.business = &orderBusiness();
+    // Called only while the desk, and so the page, lives and is shown.
+    how.clearQuantity = [this] { _volumeField->setText(""); };
+    how.clearForm = [this] { _resetAll(); };
+    how.askAgain = [this] { _refresh(); };
     return orderDesk_.send(event, std::move(how));
-}
-
-void ZkFundExchangePage::orderEnded(const zkorder::Outcome& outcome) {
-    const auto unknown = [this] {
-        // The counter may hold the order: a retry is a new order, typed again, and the lists
-        // show what the counter holds now.
-        showOrderOutcomeUnknown();
-        _volumeField->setText("");
-        _refresh();
-    };
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            if (ZkTradePacket(*outcome.answer).getRowCount() < 1) return unknown();
-            orderPlaced(outcome.entrustNo);
-            return;
-        case zkorder::End::Refused:
-            tellOrderRefused(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            unknown();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(zkorder::kTextNotSent);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
 }

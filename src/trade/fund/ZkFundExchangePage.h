@@ -16,8 +16,6 @@
 // bottom left. No price, no steps, no search list. Main thread only.
 class ZkFundExchangePage : public ZkStockEntrustPage {
 public:
-    static constexpr const char* kTextBusy = zkorder::kTextBusy;
-
     explicit ZkFundExchangePage(const pf::Rect& frame = {});
 
     void setEntrustType(int32_t) override {}
@@ -60,15 +58,17 @@ protected:
         std::shared_ptr<pf::TextField> field;
     };
     bool passes(std::initializer_list<Check> checks);
-    // Sends the confirmed order's event on the page's desk, with the page's own sender id of an
-    // order: one order out at a time, its end told through orderEnded while the page is shown
-    // and by a notice naming title once it has left.
+    // The business of the order the form places now: its words, its number column and what the
+    // page does at each end.
+    virtual const zkorder::Business& orderBusiness() const = 0;
+    // Whether an order is out; when one is, the user is told so in the words of the form's
+    // business.
+    bool orderBusy() const;
+    // Sends the confirmed order's event on the page's desk, in the form's business, with the
+    // page's own sender id of an order: one order out at a time, its end told once in the
+    // business's words (by a notice naming title once the page has left), the quantity or the
+    // form cleared and the lists asked again as the business's table says.
     bool sendOrderOnDesk(const std::shared_ptr<ZkNetEvent>& event, const std::string& title);
-    // How the order out ended: the counter's text of a refusal; the unknown outcome (a time-out,
-    // a spoilt answer, an answer without its row) with the lists asked again; orderPlaced with
-    // the number of an accepted one.
-    void orderEnded(const zkorder::Outcome& outcome);
-    virtual void orderPlaced(const std::string& entrustNo) = 0;
 
     // An order as its confirmation shows it, and as it then goes, whatever the form shows by the
     // time "确定" is pressed (a look-up answered in between picks the fund's market account).
@@ -90,7 +90,8 @@ protected:
     std::shared_ptr<pf::Label> _fundLabel;
     // A confirmation on screen: no second one.
     bool confirming_ = false;
-    // The page's one order out.
+    // The page's one order out. Each order names its business: the listed fund page's kind,
+    // and so its business, is set after the page is made.
     zkorder::OrderDesk orderDesk_;
     ConfirmedOrder confirmed_;
 };

@@ -71,7 +71,9 @@ std::shared_ptr<ZkUserTradeInfoModels> ZkFundHoldingsFormPage::session() {
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundHoldingsFormPage::ZkFundHoldingsFormPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+ZkFundHoldingsFormPage::ZkFundHoldingsFormPage(const pf::Rect& frame,
+                                               const zkorder::Business& business)
+    : ZkViewPage(frame), desk_(business) {}
 
 ZkFundHoldingsFormPage::~ZkFundHoldingsFormPage() {
     if (alertRelay_) alertRelay_->detach();
@@ -272,10 +274,16 @@ bool ZkFundHoldingsFormPage::sendWithSender(const std::shared_ptr<ZkTablePacket>
 }
 
 bool ZkFundHoldingsFormPage::sendOrderOnDesk(const std::shared_ptr<ZkTablePacket>& packet,
-                                             int32_t sender, zkorder::OrderDesk::Order how) {
+                                             int32_t sender, const std::string& title) {
     if (!packet) return false;
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(sender);
+    zkorder::OrderDesk::Order how;
+    how.title = title;
+    // Called only while the desk, and so the page, lives and is shown.
+    how.clearQuantity = [this] { clearOrderQuantity(); };
+    how.clearForm = [this] { clearOrderForm(); };
+    how.askAgain = [this] { askOrderListsAgain(); };
     return desk_.send(event, std::move(how));
 }
 

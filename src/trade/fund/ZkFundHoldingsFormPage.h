@@ -42,7 +42,9 @@ class ZkFundHoldingsFormPage : public ZkViewPage,
                                public ZkDataPickerDelegate,
                                public TableRowOnClickDelegate {
 public:
-    explicit ZkFundHoldingsFormPage(const pf::Rect& frame);
+    // The page's orders are of the business: its words, its number column and what the page
+    // clears and asks again at each end.
+    ZkFundHoldingsFormPage(const pf::Rect& frame, const zkorder::Business& business);
     ~ZkFundHoldingsFormPage() override;
 
     void setFrame(const pf::Rect& frame) override;
@@ -145,11 +147,17 @@ protected:
     void dropAnswersBut(int32_t keep);
     void dropAnswersOf(int32_t sender);
     // Sends an order's packet (made by zktrade::stamped, its login columns first) under sender's
-    // id on the page's desk: one order out at a time, its end told through how.ended while the
-    // page is shown and by a notice naming how.title once it has left. False when it could not go
-    // (its end, told, has run).
+    // id on the page's desk, in the page's business: one order out at a time, its end told once
+    // in the business's words (by a notice naming title once the page has left), and the page
+    // cleared and asked again as the business's table says. False when it could not go (its end,
+    // told, has run).
     bool sendOrderOnDesk(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
-                         zkorder::OrderDesk::Order how);
+                         const std::string& title);
+    // What the page clears and asks again at an order's end, as its business's table names it:
+    // the quantity (or amount) alone, the whole form, and the lists and figures.
+    virtual void clearOrderQuantity() = 0;
+    virtual void clearOrderForm() = 0;
+    virtual void askOrderListsAgain() = 0;
 
     std::shared_ptr<ZkFundAlertRelay<ZkFundHoldingsFormPage>> alertRelay_;
     std::weak_ptr<pf::AlertViewDelegate> alertDelegate() const;
@@ -163,7 +171,7 @@ protected:
     std::shared_ptr<ZkTradeCommonTableView> _tableView;
     // Pending requests: event id -> sender id.
     std::map<int32_t, int32_t> awaited_;
-    // The page's one order out.
+    // The page's one order out, of the page's business.
     zkorder::OrderDesk desk_;
 };
 

@@ -159,7 +159,7 @@ bool ZkFundLofEntrustPage::_generateCheck() {
 }
 
 void ZkFundLofEntrustPage::_submit() {
-    if (confirming_ || orderDesk_.busy() || !_generateCheck()) return;
+    if (confirming_ || orderBusy() || !_generateCheck()) return;
     const bool purchase = _type == kPurchase;
     confirmed_ = orderOfForm();
     const std::string message = std::string("股东账号:") + confirmed_.stockAccount.value_or("") +
@@ -176,7 +176,7 @@ void ZkFundLofEntrustPage::_submit() {
 void ZkFundLofEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
     if (alert.tag() != kTagConfirm) return;
     confirming_ = false;
-    if (buttonIndex != 0 || orderDesk_.busy()) return;
+    if (buttonIndex != 0 || orderBusy()) return;
     sendEntrustRequest_etstBs_etstProp(confirmed_.code, _type == kPurchase ? "1" : "2", "L");
     _resetAll();
     focus(_codeField);
@@ -276,14 +276,6 @@ bool ZkFundLofEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
             break;
     }
     return true;
-}
-
-void ZkFundLofEntrustPage::orderPlaced(const std::string& entrustNo) {
-    const std::string message =
-        std::string(_type == kPurchase ? "基金申购已提交,委托号:" : "基金赎回已提交,委托号:") +
-        entrustNo;
-    _refresh();
-    ZkConfigration::MessageBox(message);
 }
 
 void ZkFundLofEntrustPage::responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event) {

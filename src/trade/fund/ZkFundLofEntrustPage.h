@@ -22,6 +22,16 @@ public:
     static constexpr int32_t kSenderRedeemable = 1004;
     static constexpr int32_t kSenderFundLookup = 1005;
     static constexpr int32_t kSenderFundAccounts = 1006;
+    // The purchase and the redemption end each in its own words, named by the counter's entrust
+    // number.
+    static constexpr zkorder::Business kPurchaseBusiness{
+        {"基金申购已提交", "基金申购已提交,委托号:", "申购委托未能发出，请检查网络连接",
+         "申购委托正在处理中，请稍候", "交易登录已失效，本次申购未提交，请重新登录后再申购",
+         "基金申购失败"}};
+    static constexpr zkorder::Business kRedemptionBusiness{
+        {"基金赎回已提交", "基金赎回已提交,委托号:", "赎回委托未能发出，请检查网络连接",
+         "赎回委托正在处理中，请稍候", "交易登录已失效，本次赎回未提交，请重新登录后再赎回",
+         "基金赎回失败"}};
 
     explicit ZkFundLofEntrustPage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkFundLofEntrustPage> initWithFrame(const pf::Rect& frame);
@@ -58,7 +68,9 @@ protected:
     void _refresh() override;
     void _reset() override;
 
-    void orderPlaced(const std::string& entrustNo) override;
+    const zkorder::Business& orderBusiness() const override {
+        return _type == kPurchase ? kPurchaseBusiness : kRedemptionBusiness;
+    }
     void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEnablePurchaseAmount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEnableRedeemAmount(const std::shared_ptr<ZkNetEvent>& event);

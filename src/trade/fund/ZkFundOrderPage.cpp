@@ -15,7 +15,6 @@
 #include "platform/ui/NotificationCenter.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/packets/ZkBankTransferPackets.h"
-#include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundQueryPackets.h"
 #include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
@@ -109,7 +108,7 @@ void ZkFundOrderPage::willPresentAlertView(pf::AlertView& alert) {
 // --- Construction --------------------------------------------------------------------------------
 
 ZkFundOrderPage::ZkFundOrderPage(const pf::Rect& frame, Business business)
-    : ZkFundCodeFormPage(frame), business_(business) {}
+    : ZkFundCodeFormPage(frame, *business.ends), business_(business) {}
 
 ZkFundOrderPage::~ZkFundOrderPage() = default;
 
@@ -271,11 +270,7 @@ void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
     packet->insertValue_ColumnName(o.clientRiskLevel, "client_risklevel");
     packet->insertValue_ColumnName(o.fundRiskLevel, "fund_risklevel");
     if (o.dividendFlag) packet->setValue_ColumnName(*o.dividendFlag, "dividend_flag");
-    zkorder::OrderDesk::Order how;
-    how.title = word("基金%W ") + o.code + " " + o.amount + "元";
-    how.business = &zkorder::kSerialOrder;
-    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
-    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
+    sendOrderOnDesk(packet, kSenderOrder, word("基金%W ") + o.code + " " + o.amount + "元");
 }
 
 void ZkFundOrderPage::askCapital() {
@@ -284,29 +279,14 @@ void ZkFundOrderPage::askCapital() {
     sendWithSender(packet, kSenderCapital);
 }
 
-void ZkFundOrderPage::orderEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            responseOrder(outcome.answer);
-            return;
-        case zkorder::End::Refused:
-            // The counter's refusal, in either form: no order was placed.
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the order: a retry is a new order, typed again, and the
-            // capital and the funds show what the counter holds now.
-            zkorder::notifyOrderPlaced(outcome);
-            zkorder::showOutcomeUnknown();
-            _volumeField->setText("");
-            askCapital();
-            _tableView->componentDidDisplay();
-            return;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+void ZkFundOrderPage::clearOrderQuantity() {
+    _volumeField->setText("");
+}
+
+void ZkFundOrderPage::askOrderListsAgain() {
+    // The capital and the funds show what the counter holds now.
+    askCapital();
+    _tableView->componentDidDisplay();
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -383,24 +363,6 @@ void ZkFundOrderPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event)
 void ZkFundOrderPage::responseFundAccount(const std::shared_ptr<ZkNetEvent>& event) {
     // Kept for the page; the order does not wait for them.
     takeFundAccounts(*event, true);
-}
-
-void ZkFundOrderPage::responseOrder(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkFundSubscribePacket::initWithEvent(*event);
-    // An error of either form is the counter's refusal: no order was placed.
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    std::string message;
-    if (answer->getRowCount() >= 2) {
-        const std::string serial = text(answer->getSerialNo());
-        message = serial.empty() ? word("%W\r基金%W请求已提交")
-                                 : word("%W\r基金%W请求已提交, 流水号:") + serial;
-    }
-    askCapital();
-    zkorder::notifyOrderPlaced();
-    ZkConfigration::MessageBox(message);
 }
 
 // --- The risk check ------------------------------------------------------------------------------
@@ -590,7 +552,7 @@ void ZkFundOrderPage::_sumbit() {
     if (blocked_) return;
     // One order at a time, from its confirmation's risk check to its answer.
     if (orderBusy()) return;
-    if (awaiting(kSenderRisk)) return ZkConfigration::MessageBox(kOrderPending);
+    if (awaiting(kSenderRisk)) return ZkConfigration::MessageBox(business_.ends->texts.busy);
     if (!_generateCheck() || !fundReadyForOrder()) return;
     // What the confirmation shows is what goes, whatever the form shows later.
     confirmed_ = orderOfForm();

@@ -31,6 +31,8 @@ public:
         const char* word;          // "申购" or "认购"
         const char* businessFlag;  // of the risk check
         const char* fundStatus;    // of the fund list
+        // How its orders end: their words, their number and what the page does at each end.
+        const zkorder::Business* ends;
         // The subscription page also says that a code has no fund.
         bool reportsUnknownFund = false;
     };
@@ -53,7 +55,6 @@ public:
     // Why an order waits for the fund's information.
     static constexpr const char* kFundAsking = "正在查询基金信息，请稍候再试";
     static constexpr const char* kFundAskedAgain = "未能取得基金信息，已重新查询，请稍候再试";
-    static constexpr const char* kOrderPending = zkorder::kTextBusy;
 
     // The texts of the risk alerts (a line feed ends every line).
     static const std::string& textA();
@@ -154,9 +155,9 @@ private:
     void responseCapital(const std::shared_ptr<ZkNetEvent>& event);
     void responseFundInfo(const std::shared_ptr<ZkNetEvent>& event);
     void responseFundAccount(const std::shared_ptr<ZkNetEvent>& event);
-    void responseOrder(const std::shared_ptr<ZkNetEvent>& event);
-    // How the order out ended, told while the page is shown.
-    void orderEnded(const zkorder::Outcome& outcome);
+    void clearOrderQuantity() override;
+    void clearOrderForm() override { _resetAll(); }
+    void askOrderListsAgain() override;
     void askCapital();
     void showDividendPicker();
     void rebuildDividendPicker();

@@ -13,7 +13,7 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundPurchasePage::kClassName,
 }  // namespace
 
 ZkFundPurchasePage::ZkFundPurchasePage(const pf::Rect& frame)
-    : ZkFundOrderPage(frame, Business{"申购", "22", "0", false}) {}
+    : ZkFundOrderPage(frame, Business{"申购", "22", "0", &kBusiness, false}) {}
 
 std::shared_ptr<ZkFundPurchasePage> ZkFundPurchasePage::initWithFrame(const pf::Rect& frame) {
     auto page = std::make_shared<ZkFundPurchasePage>(frame);

@@ -9,7 +9,6 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
-#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -26,7 +25,7 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundRedeemPage::kClassName,
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundRedeemPage::ZkFundRedeemPage(const pf::Rect& frame) : ZkFundCodeFormPage(frame) {}
+ZkFundRedeemPage::ZkFundRedeemPage(const pf::Rect& frame) : ZkFundCodeFormPage(frame, kBusiness) {}
 
 ZkFundRedeemPage::~ZkFundRedeemPage() = default;
 
@@ -120,37 +119,14 @@ void ZkFundRedeemPage::fundRedemption() {
     packet->setChargeType(confirmed_.chargeType);
     packet->setAmount(confirmed_.shares);
     if (_showHugeAmountFlag) packet->setExceedflag(confirmed_.exceed);
-    zkorder::OrderDesk::Order how;
-    how.title = "基金赎回 " + confirmed_.code + " " + confirmed_.shares + "份";
-    how.business = &zkorder::kSerialOrder;
-    how.ended = [this](const zkorder::Outcome& outcome) { redemptionEnded(outcome); };
-    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
+    sendOrderOnDesk(packet, kSenderOrder,
+                    "基金赎回 " + confirmed_.code + " " + confirmed_.shares + "份");
 }
 
-void ZkFundRedeemPage::redemptionEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            responseForEntrust(outcome.answer);
-            return;
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the redemption: a retry is a new one, typed again, and the
-            // holdings show what the counter holds now.
-            zkorder::notifyOrderPlaced(outcome);
-            zkorder::showOutcomeUnknown();
-            _volumeField->setText("");
-            _tableView->componentDidDisplay();
-            if (!fundCode_.empty() && fundCode_ == _codeField->text()) searchFundShare(fundCode_);
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox("赎回委托未能发送，请稍后再试");
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+void ZkFundRedeemPage::askOrderListsAgain() {
+    // The holdings, and the shares of the fund shown, as the counter holds them now.
+    _tableView->componentDidDisplay();
+    if (!fundCode_.empty() && fundCode_ == _codeField->text()) searchFundShare(fundCode_);
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -206,20 +182,6 @@ void ZkFundRedeemPage::responseForShearchFundShare(const std::shared_ptr<ZkNetEv
         }
     }
     _availableLabel->setText(shares.empty() ? "--" : shares);
-}
-
-void ZkFundRedeemPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkFundRedemptionPacket::initWithEvent(*event);
-    // A refusal in either form, or an answer without its row, placed no order.
-    if (answer->isFailure() || answer->getRowCount() < 2) {
-        ZkConfigration::MessageBox(failureText(*answer));
-        return;
-    }
-    answer->locateRow(1);
-    const std::string message = "赎回\r基金赎回已提交,委托号:" + text(answer->getSerialNo());
-    _tableView->componentDidDisplay();
-    zkorder::notifyOrderPlaced();
-    ZkConfigration::MessageBox(message);
 }
 
 // --- The form ------------------------------------------------------------------------------------

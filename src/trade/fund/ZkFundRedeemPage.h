@@ -22,6 +22,12 @@ public:
     static constexpr const char* kHugeChoices = "放弃超额部分:0,超额部分留到下日处理:1";
     static constexpr const char* kHugeGiveUp = "放弃超额部分";
     static constexpr const char* kHugeNextDay = "超额部分留到下日处理";
+    // A redemption ends in its own words, named by the counter's serial number.
+    static constexpr zkorder::Business kBusiness{
+        {"赎回\r基金赎回已提交", "赎回\r基金赎回已提交,委托号:", "赎回委托未能发送，请稍后再试",
+         "赎回委托正在处理中，请稍候", "交易登录已失效，本次赎回未提交，请重新登录后再赎回",
+         "基金赎回失败"},
+        "serial_no"};
 
     explicit ZkFundRedeemPage(const pf::Rect& frame = {});
     ~ZkFundRedeemPage() override;
@@ -81,9 +87,9 @@ private:
     void responseFundQuote(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundStockAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundShare(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
-    // How the redemption out ended, told while the page is shown.
-    void redemptionEnded(const zkorder::Outcome& outcome);
+    void clearOrderQuantity() override { _volumeField->setText(""); }
+    void clearOrderForm() override { _resetAll(); }
+    void askOrderListsAgain() override;
 
     std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _hugeAmountHint;
     std::shared_ptr<pf::TextField> _volumeField, _hugeAmountFlagField;

@@ -13,7 +13,7 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundSubscribePage::kClassName,
 }  // namespace
 
 ZkFundSubscribePage::ZkFundSubscribePage(const pf::Rect& frame)
-    : ZkFundOrderPage(frame, Business{"认购", "20", "1", true}) {}
+    : ZkFundOrderPage(frame, Business{"认购", "20", "1", &kBusiness, true}) {}
 
 std::shared_ptr<ZkFundSubscribePage> ZkFundSubscribePage::initWithFrame(const pf::Rect& frame) {
     auto page = std::make_shared<ZkFundSubscribePage>(frame);

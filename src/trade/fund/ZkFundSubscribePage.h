@@ -9,6 +9,12 @@
 class ZkFundSubscribePage : public ZkFundOrderPage {
 public:
     static constexpr const char* kClassName = "ZkFundSubscribePage";
+    // A subscription ends in its own words, named by the counter's serial number.
+    static constexpr zkorder::Business kBusiness{
+        {"认购\r基金认购请求已提交", "认购\r基金认购请求已提交, 流水号:",
+         "认购委托未能发送，请稍后再试", "认购委托正在处理中，请稍候",
+         "交易登录已失效，本次认购未提交，请重新登录后再认购", "基金认购失败"},
+        "serial_no"};
 
     explicit ZkFundSubscribePage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkFundSubscribePage> initWithFrame(const pf::Rect& frame);

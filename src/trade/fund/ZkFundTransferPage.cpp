@@ -33,7 +33,8 @@ std::shared_ptr<ZkFundBusinessSupport> helper() {
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundTransferPage::ZkFundTransferPage(const pf::Rect& frame) : ZkFundHoldingsFormPage(frame) {}
+ZkFundTransferPage::ZkFundTransferPage(const pf::Rect& frame)
+    : ZkFundHoldingsFormPage(frame, kBusiness) {}
 
 ZkFundTransferPage::~ZkFundTransferPage() = default;
 
@@ -188,48 +189,14 @@ void ZkFundTransferPage::_sendFundTransferRequest() {
     packet->insertValue_ColumnName(o.clientRiskLevel, "client_risklevel");
     packet->insertValue_ColumnName(o.fundRiskLevel, "fund_risklevel");
     if (o.exceedFlag) packet->setExceedflag(*o.exceedFlag);
-    zkorder::OrderDesk::Order how;
-    how.title = "基金转换 " + o.outCode + "转" + o.inCode + " " + o.shares + "份";
-    how.business = &zkorder::kSerialSetting;
-    how.ended = [this](const zkorder::Outcome& outcome) { conversionEnded(outcome); };
-    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
+    sendOrderOnDesk(packet, kSenderOrder,
+                    "基金转换 " + o.outCode + "转" + o.inCode + " " + o.shares + "份");
 }
 
-void ZkFundTransferPage::conversionEnded(const zkorder::Outcome& outcome) {
-    switch (outcome.end) {
-        case zkorder::End::Accepted: {
-            auto answer = ZkFundConvertPacket::initWithEvent(*outcome.answer);
-            // An answer without its row converted nothing that can be shown.
-            if (answer->getRowCount() < 2) {
-                ZkConfigration::MessageBox(failureText(*answer));
-                return;
-            }
-            answer->locateRow(1);
-            const std::string serial = text(answer->getSerialNo());
-            ZkConfigration::MessageBox(serial.empty() ? std::string("转换\r基金转换请求已提交")
-                                                      : "基金转换请求已提交，合同号:" + serial);
-            _resetAll();
-            _tableView->componentDidDisplay();
-            return;
-        }
-        case zkorder::End::Refused:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the conversion: a retry is a new one, typed again, and the
-            // holdings and the shares show what the counter holds now.
-            zkorder::showOutcomeUnknown();
-            _volumeField->setText("");
-            _tableView->componentDidDisplay();
-            if (pf::text::utf16Length(_codeOutField->text()) >= 6) _sendFundTransferNumberQuery();
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox("转换委托未能发送，请稍后再试");
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+void ZkFundTransferPage::askOrderListsAgain() {
+    // The holdings, and the shares of the out fund shown, as the counter holds them now.
+    _tableView->componentDidDisplay();
+    if (pf::text::utf16Length(_codeOutField->text()) >= 6) _sendFundTransferNumberQuery();
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -427,7 +394,7 @@ void ZkFundTransferPage::_sumbit() {
     // ended ordering here.
     if (blocked_ || confirmAlert_.lock() || desk_.busy()) return;
     if (riskPending_) {
-        ZkConfigration::MessageBox(zkorder::kTextBusy);
+        ZkConfigration::MessageBox(kBusiness.texts.busy);
         return;
     }
     const std::string shares = _volumeField->text();

@@ -33,6 +33,14 @@ public:
     static constexpr const char* kBusinessFlag = "36";
     static constexpr const char* kHugeNextDay = "超额部分留到下日处理";
     static constexpr const char* kInFundPending = "转入基金信息尚未返回，请稍候再试";
+    // A conversion ends in its own words, named by the counter's serial number; it changes no
+    // account (the shares stay with the company).
+    static constexpr zkorder::Business kBusiness{
+        {"转换\r基金转换请求已提交", "基金转换请求已提交，合同号:", "转换委托未能发送，请稍后再试",
+         "转换委托正在处理中，请稍候", "交易登录已失效，本次转换未提交，请重新登录后再转换",
+         "基金转换失败"},
+        "serial_no",
+        false};
 
     explicit ZkFundTransferPage(const pf::Rect& frame = {});
     ~ZkFundTransferPage() override;
@@ -102,8 +110,9 @@ private:
     void layoutForm(const pf::Rect& frame) override;
     void rebuildHugeAmountPicker();
     void blockOrdering();
-    // How the conversion out ended, told while the page is shown.
-    void conversionEnded(const zkorder::Outcome& outcome);
+    void clearOrderQuantity() override { _volumeField->setText(""); }
+    void clearOrderForm() override { _resetAll(); }
+    void askOrderListsAgain() override;
     bool riskCheckOn() const;
 
     std::shared_ptr<pf::Label> _codeOutHint, _nameOutHint, _nameOutLabel, _codeInHint, _nameInHint,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CashPageFixture.h"
+#include "sim/server/Faults.h"
 #include "trade/cash/ZkCashOrderDeposit.h"
+#include "trade/frame/OrderOutcomeAlert.h"
 
 namespace {
 
@@ -135,6 +137,87 @@ TEST_F(ZkCashOrderDepositTest, TheAmountGoesAsEnteredAndOnlyTheCountersRefusalSa
     ASSERT_EQ(requestsOf(103, 28412).size(), 1u);
     EXPECT_EQ(zkbanktest::column(requestsOf(103, 28412)[0], "reserve_balance"), "");
     EXPECT_EQ(cashState()["reserved"][0]["reserve_balance"], 5000);
+}
+
+// A cancel the counter refuses, or whose outcome is not known, asks the list and the days again:
+// the booking may have moved on meanwhile. A refusal without a reason is told in the words of a
+// cancel, never of a booking.
+TEST_F(ZkCashOrderDepositTest, ACancelAsksTheListAgainAtEveryEndThatReachedTheCounter) {
+    recordAndPass(103, 513);
+    recordAndPass(103, 28413);
+    auto cancel = server->registry().find(103, 512);
+    ASSERT_TRUE(cancel);
+    auto page = readyPage();
+    book(*page, "100");
+    refreshed(*page, 1);
+    enum class Way { Refused, RefusedInTheEnvelope, RefusedWithoutAReason, NotKnown };
+    struct Case {
+        const char* what;
+        Way way;
+        const char* told;  // none: the alert of an outcome not known
+        size_t bookings;   // afterwards: the counter took the cancel whose answer was lost
+    } cases[] = {
+        {"refused", Way::Refused, "柜台繁忙，请稍后再试", 1},
+        {"refused in the envelope", Way::RefusedInTheEnvelope, "柜台系统忙，业务拒绝", 1},
+        {"refused without a reason", Way::RefusedWithoutAReason, "预约取消失败", 1},
+        {"not known", Way::NotKnown, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& faults = server->counters().faults();
+        switch (c.way) {
+            case Way::Refused:
+                faults.set(103, 512, {sim::CounterFault::Kind::CounterError, 1});
+                break;
+            case Way::RefusedInTheEnvelope:
+                faults.set(103, 512, {sim::CounterFault::Kind::EnvelopeError, 1});
+                break;
+            case Way::RefusedWithoutAReason:
+                server->registry().on(103, 512, [](const sim::Request& r) {
+                    return zkbanktest::tableAnswer(r, {{{"error_no", "-1"}, {"error_info", ""}}});
+                });
+                break;
+            case Way::NotKnown:
+                faults.set(103, 512, {sim::CounterFault::Kind::OrderTimeout, 1});
+                break;
+        }
+        const size_t lists = requestsOf(103, 513).size();
+        const size_t days = requestsOf(103, 28413).size();
+        tap(page->rowButton(0, "取消"));
+        EXPECT_EQ(confirmAlert(), "确定取消");
+        if (c.told) {
+            EXPECT_EQ(takeAlert(), c.told);
+        } else {
+            alertText();
+            EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(pf::AlertView::visibleAlert()));
+            takeAlert();
+        }
+        EXPECT_TRUE(noAlert()) << "told once";
+        EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, 513).size() > lists; }))
+            << "the list asked again";
+        EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, 28413).size() > days; }))
+            << "the days asked again";
+        server->registry().on(103, 512, *cancel);
+        EXPECT_EQ(bookings(), c.bookings);
+        if (c.bookings) refreshed(*page, c.bookings);
+    }
+}
+
+// A press of a row's cancel while another business of the page is out says so, and sends nothing.
+TEST_F(ZkCashOrderDepositTest, ACancelPressedWhileABookingIsOutSaysSoAndSendsNothing) {
+    recordAndPass(103, 512);
+    auto page = readyPage();
+    book(*page, "100");
+    refreshed(*page, 1);
+    server->faults().set(103, 511, sim::Fault::hold().once());
+    submit(*page, page->applyButton(), "200");
+    settle(0.2);
+    tap(page->rowButton(0, "取消"));
+    EXPECT_EQ(takeAlert(), ZkCashOrderDeposit::kTextBusy);
+    EXPECT_TRUE(noAlert()) << "no confirmation of the cancel";
+    server->releaseHeld();
+    EXPECT_EQ(takeAlert(), "预约成功!");
+    EXPECT_TRUE(requestsOf(103, 512).empty());
 }
 
 TEST_F(ZkCashOrderDepositTest, AnEmptyListRefusalPutsTheApplyButtonOnTopWithoutAWord) {

@@ -1,7 +1,8 @@
 // Every end of a business of the cash-management pages, as the user is told it and as it goes on
-// the wire: one out at a time, each end told once, also after the page has gone, and the page
-// able to send again afterwards; the trade frames hear of every business that may have changed
-// the account (their balance bars ask again), and of no refused one.
+// the wire: one out at a time, each end told once in the words of the page's business, also after
+// the page has gone, and the page able to send again afterwards; the trade frames hear of every
+// business that may have changed the account (their balance bars ask again), and of no refused
+// one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,17 +32,25 @@ struct PageCase {
     Page page;
     const char* name;
     int32_t functionId;
-    const char* accepted;  // what the page tells of a success
-    const char* named;     // how a notice of the business begins once the page has gone
+    const char* accepted;      // what the page tells of a success
+    const char* busy;          // what a press while the business is out hears
+    const char* sessionEnded;  // what a business refused for the ended session says
+    const char* named;         // how a notice of the business begins once the page has gone
 };
 
 const PageCase kPages[] = {
-    {Page::Register, "签约", 7475, "设置成功!", "签约 970001"},
-    {Page::Redeem, "赎回", 7473, "委托成功!", "赎回 970001 100"},
-    {Page::RetainShare, "资金保留额度", 28503, "设置成功!", "资金保留额度 20"},
-    {Page::ProtocolStatus, "协议状态", 7471, "设置成功!", "协议状态 正常"},
-    {Page::Deposit, "预约取款", 511, "预约成功!", "预约申请 "},
-    {Page::PreserveFund, "预留资金", 28503, "预留资金设置完成!", "预留资金 500"},
+    {Page::Register, "签约", 7475, "设置成功!", "签约请求正在处理中，请稍候",
+     "交易登录已失效，本次签约未提交，请重新登录后再签约", "签约 970001"},
+    {Page::Redeem, "赎回", 7473, "委托成功!", "赎回委托正在处理中，请稍候",
+     "交易登录已失效，本次赎回未提交，请重新登录后再赎回", "赎回 970001 100"},
+    {Page::RetainShare, "资金保留额度", 28503, "设置成功!", "资金保留额度设置正在处理中，请稍候",
+     "交易登录已失效，资金保留额度设置未提交，请重新登录后再设置", "资金保留额度 20"},
+    {Page::ProtocolStatus, "协议状态", 7471, "设置成功!", "协议状态设置正在处理中，请稍候",
+     "交易登录已失效，协议状态设置未提交，请重新登录后再设置", "协议状态 正常"},
+    {Page::Deposit, "预约取款", 511, "预约成功!", "预约业务正在处理中，请稍候",
+     "交易登录已失效，预约申请未提交，请重新登录后再申请", "预约申请 "},
+    {Page::PreserveFund, "预留资金", 28503, "预留资金设置完成!", "预留资金设置正在处理中，请稍候",
+     "交易登录已失效，预留资金设置未提交，请重新登录后再设置", "预留资金 500"},
 };
 
 class CashOrderEndsTest : public zkcashtest::CashPageFixture {
@@ -338,7 +347,7 @@ TEST_F(CashOrderEndsTest, APressWhileABusinessIsOutSaysSoAndSendsNothing) {
             deposit_->form()->cashRetainShareField()->setText("300");
         }
         press();
-        EXPECT_EQ(told(), zkorder::kTextBusy);
+        EXPECT_EQ(told(), p.busy);
         EXPECT_EQ(sent(p), before + 1) << "one business on the wire";
         if (p.page == Page::Deposit) {
             deposit_->form()->closePopover();
@@ -379,8 +388,9 @@ TEST_F(CashOrderEndsTest, ABusinessOutWhenThePageGoesIsStillToldOnce) {
             auto alert = alertShown(30);
             ASSERT_TRUE(alert);
             if (c.answered) {
-                EXPECT_NE(alert->message().find(zkorder::kTextSubmitted), std::string::npos)
-                    << alert->message();
+                // In the business's own words, after the line that names it.
+                const std::string message = alert->message();
+                EXPECT_EQ(message.substr(message.find('\n') + 1), p.accepted) << message;
             } else {
                 EXPECT_EQ(alert->title(), ZkNetworkController::kTimeOutTitle);
                 EXPECT_NE(alert->message().find(ZkNetworkController::kTimeOutMessage),
@@ -397,6 +407,28 @@ TEST_F(CashOrderEndsTest, ABusinessOutWhenThePageGoesIsStillToldOnce) {
             ASSERT_NO_FATAL_FAILURE(sendsAgain(p));
             leave();
         }
+    }
+}
+
+// The session ends under a business: it is told not submitted, once, in the words of the page's
+// business; nothing reached the account, and the trade frames hear of nothing.
+TEST_F(CashOrderEndsTest, ABusinessRefusedForTheEndedSessionSaysSoInItsOwnWords) {
+    for (const PageCase& p : kPages) {
+        SCOPED_TRACE(p.name);
+        ASSERT_NO_FATAL_FAILURE(open(p));
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        server->counters().faults().set(103, p.functionId,
+                                        {sim::CounterFault::Kind::SessionInvalid, 1});
+        const size_t before = sent(p);
+        ASSERT_NO_FATAL_FAILURE(place());
+        EXPECT_EQ(told(), p.sessionEnded);
+        EXPECT_TRUE(nothingMoreTold());
+        EXPECT_EQ(sent(p), before + 1) << "one business on the wire";
+        EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+        EXPECT_EQ(frames.count(), 0u) << "the trade frames told of nothing";
+        leave();
+        // The next page's business goes on a session of its own.
+        ASSERT_NO_FATAL_FAILURE(logIn(103, zkcashtest::kDemoStockAccount));
     }
 }
 

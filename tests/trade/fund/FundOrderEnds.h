@@ -1,6 +1,7 @@
 // The ends an order of a fund page can come to, run over the pages of the fund business: what the
-// user is told, what went on the wire, that the trade frames hear of every order that may have
-// changed the account (and of no refused one), and that the page orders again afterwards.
+// user is told, in the words of the page's business, what went on the wire, that the trade frames
+// hear of every order that may have changed the account (and of no refused one), that the lists
+// are asked again where the business's table says so, and that the page orders again afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
@@ -23,6 +25,7 @@ namespace zkfundorderends {
 // How the counter or the network treats the order.
 enum class Fault {
     None,
+    NoRow,          // accepted with no row: no number
     CounterError,   // refused in the body
     EnvelopeError,  // refused in the envelope, with an empty body
     ServerTimeOut,  // the server's "网络超时"; the order stands
@@ -31,10 +34,11 @@ enum class Fault {
     Close,          // the connection closes instead of answering
     TwoPresses,     // the order's button pressed again while the order is out
     PageLeft,       // the page left while the order is out
+    SessionEnded,   // refused because the trade session ended
 };
 
 // What the user is told of the order.
-enum class Told { Accepted, Refused, Unknown };
+enum class Told { Accepted, AcceptedWithoutNumber, Refused, Unknown };
 
 struct End {
     const char* name;
@@ -45,6 +49,7 @@ struct End {
 
 inline constexpr End kEnds[] = {
     {"accepted", Fault::None, Told::Accepted, nullptr},
+    {"accepted without its row", Fault::NoRow, Told::AcceptedWithoutNumber, nullptr},
     {"refused in the body", Fault::CounterError, Told::Refused, "柜台繁忙，请稍后再试"},
     {"refused in the envelope", Fault::EnvelopeError, Told::Refused, "柜台系统忙，业务拒绝"},
     {"the server's time-out", Fault::ServerTimeOut, Told::Unknown, nullptr},
@@ -58,15 +63,20 @@ inline constexpr End kEnds[] = {
 // network layer to open a connection again (run on a session of its own).
 inline constexpr End kClosed = {"the connection closed", Fault::Close, Told::Unknown, nullptr};
 
-// One order page of the fund business, as the table runs over it.
+// One order page of the fund business, as the table runs over it, with the words of its
+// business.
 struct Page {
     int kind;  // the fixture's own name of the page
     const char* name;
-    int32_t function;      // the order's function on the counter (sub-system 103)
-    const char* list;      // a list the page asks again when the outcome is not known
-    const char* accepted;  // how the page tells an accepted order
-    const char* title;     // how a notice names the order once the page has left
-    bool tellsFrames = true;  // whether the page tells the trade frames of an order (4005)
+    int32_t function;          // the order's function on the counter (sub-system 103)
+    const char* list;          // a list the page asks again when the counter took the order or
+                               // the outcome is not known
+    const char* accepted;      // how the page tells an accepted order, before its number
+    const char* submitted;     // how it tells one accepted without a number
+    const char* busy;          // what a press while the order is out hears
+    const char* sessionEnded;  // what an order refused for the ended session says
+    const char* title;         // how a notice names the order once the page has left
+    bool tellsFrames = true;   // whether the page tells the trade frames of an order (4005)
 };
 
 // Runs every end over a page of the fixture: Base is the page's fixture, which tells how to
@@ -113,9 +123,30 @@ protected:
             case Fault::PageLeft:
                 network.set(103, page.function, sim::Fault::hold().once());
                 break;
+            case Fault::NoRow:
+                answerOnceWithoutARow(page.function);
+                break;
+            case Fault::SessionEnded:
+                counters.set(103, page.function, {sim::CounterFault::Kind::SessionInvalid, 1});
+                break;
             case Fault::None:
                 break;
         }
+    }
+    // The counter takes the next order and answers it without a row; the orders after it as it
+    // does.
+    void answerOnceWithoutARow(int32_t function) {
+        auto& registry = this->server->registry();
+        auto original = registry.find(103, function);
+        ASSERT_TRUE(original);
+        auto& counters = this->server->counters();
+        auto answered = std::make_shared<bool>(false);
+        registry.on(103, function,
+                    [&counters, answered, handler = *original](const sim::Request& r) {
+                        auto answer = handler(r);
+                        if (std::exchange(*answered, true)) return answer;
+                        return counters.rows(r, {});
+                    });
     }
     void passTheClientTimeOut() {
         this->advanceAnswered(*this->driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
@@ -163,7 +194,7 @@ protected:
                 pressOrder(page);
                 auto wait = this->alertShown();
                 ASSERT_TRUE(wait);
-                EXPECT_EQ(wait->message(), zkorder::kTextBusy);
+                EXPECT_EQ(wait->message(), page.busy);
                 this->tapAlert(0);
                 this->settle();
                 EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "no confirmation";
@@ -177,9 +208,8 @@ protected:
                 this->server->releaseHeld();
                 auto notice = this->alertShown();
                 ASSERT_TRUE(notice);
-                EXPECT_EQ(notice->message().rfind(
-                              std::string(page.title) + "\n" + zkorder::kTextSubmittedNo, 0),
-                          0u)
+                EXPECT_EQ(
+                    notice->message().rfind(std::string(page.title) + "\n" + page.accepted, 0), 0u)
                     << notice->message();
                 ASSERT_NO_FATAL_FAILURE(expectToldOnce());
                 showPageAgain(page);
@@ -195,6 +225,9 @@ protected:
                 case Told::Accepted:
                     expectAccepted(page, told);
                     break;
+                case Told::AcceptedWithoutNumber:
+                    EXPECT_EQ(told->message(), page.submitted);
+                    break;
                 case Told::Refused:
                     EXPECT_EQ(told->message(), end.text);
                     break;
@@ -208,7 +241,7 @@ protected:
                 this->settle(0.5);
             }
             ASSERT_NO_FATAL_FAILURE(expectToldOnce());
-            if (end.told == Told::Unknown) {
+            if (end.told != Told::Refused) {
                 EXPECT_EQ(amountShown(page), "") << "a retry is a new order";
                 if (end.fault != Fault::Close) {
                     EXPECT_TRUE(this->pumpUntil([&] { return sent(page.list) > listed; }))
@@ -231,6 +264,27 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectToldOnce());
         EXPECT_EQ(frames.count(), framesTold + (page.tellsFrames ? 1 : 0))
             << "the next order told too";
+    }
+
+    // An order refused because the trade session ended: the login page comes back and the order
+    // is told not placed, once, in the words of its business; nothing reached the account.
+    void runSessionEnded(const Page& page) {
+        SCOPED_TRACE(std::string(page.name) + ": the session ended");
+        const std::string function = functionOf(page);
+        const size_t before = sent(function);
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        arm(page, Fault::SessionEnded);
+        ASSERT_NO_FATAL_FAILURE(confirmOrder(page));
+        std::shared_ptr<pf::AlertView> told;
+        ASSERT_TRUE(this->pumpUntil([&] {
+            told = pf::AlertView::visibleAlert();
+            return this->loginPage() && told;
+        })) << "the login page and the end told";
+        EXPECT_EQ(told->message(), page.sessionEnded);
+        ASSERT_NO_FATAL_FAILURE(expectToldOnce());
+        EXPECT_EQ(sent(function), before + 1) << "one order on the wire";
+        EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+        EXPECT_EQ(frames.count(), 0u) << "the trade frames told of nothing";
     }
 };
 

@@ -108,7 +108,8 @@ TEST_F(FundDivSettingPageTest, TheModeSetIsTheHoldingsOnThePurchasePage) {
     EXPECT_EQ(page->divsetField()->text(), ZkFundOrderPage::kUnits);
 }
 
-// A refused setting shows the counter's text and is not reported submitted.
+// A refused setting shows the counter's text and is not reported submitted; the form keeps the
+// setting for a corrected one.
 TEST_F(FundDivSettingPageTest, ARefusedSettingIsNotReportedSubmitted) {
     for (bool envelope : {false, true}) {
         SCOPED_TRACE(envelope);
@@ -122,6 +123,8 @@ TEST_F(FundDivSettingPageTest, ARefusedSettingIsNotReportedSubmitted) {
         EXPECT_EQ(alert->message().find("已提交"), std::string::npos);
         tapAlert(0);
         settle();
+        EXPECT_EQ(divset->codeField()->text(), "510300");
+        EXPECT_EQ(divset->divsetField()->text(), ZkFundDivSettingPage::kUnits);
     }
     server->counters().setRefusalsInEnvelope(false);
 }

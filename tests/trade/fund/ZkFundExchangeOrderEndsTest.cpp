@@ -20,11 +20,17 @@ enum Kind { LofPurchase, LofRedemption, Merge, Split };
 // are shares to split.
 const Page kPages[] = {
     {LofPurchase, "listed fund purchase", 302, "103/405",
-     "基金申购已提交,委托号:", "基金申购 161005 1000元"},
+     "基金申购已提交,委托号:", "基金申购已提交", "申购委托正在处理中，请稍候",
+     "交易登录已失效，本次申购未提交，请重新登录后再申购", "基金申购 161005 1000元"},
     {LofRedemption, "listed fund redemption", 302, "103/403",
-     "基金赎回已提交,委托号:", "基金赎回 161005 10份"},
-    {Merge, "merge", 7603, "103/7411", "基金合并请求已提交, 委托编号:", "基金合并 161005 100份"},
-    {Split, "split", 7604, "103/7411", "基金拆分请求已提交, 委托编号:", "基金分拆 161005 10份"},
+     "基金赎回已提交,委托号:", "基金赎回已提交", "赎回委托正在处理中，请稍候",
+     "交易登录已失效，本次赎回未提交，请重新登录后再赎回", "基金赎回 161005 10份"},
+    {Merge, "merge", 7603, "103/7411", "基金合并请求已提交, 委托编号:", "基金合并请求已提交",
+     "合并委托正在处理中，请稍候", "交易登录已失效，本次合并未提交，请重新登录后再合并",
+     "基金合并 161005 100份"},
+    {Split, "split", 7604, "103/7411", "基金拆分请求已提交, 委托编号:", "基金拆分请求已提交",
+     "拆分委托正在处理中，请稍候", "交易登录已失效，本次拆分未提交，请重新登录后再拆分",
+     "基金分拆 161005 10份"},
 };
 
 class FundExchangeOrderEndsTest : public zkfundorderends::OrderEndsTest<FundExchangePageTest> {
@@ -86,9 +92,11 @@ protected:
     }
 };
 
-// Every end of an order on the exchange's fund pages: told once (the page's own text of an
-// accepted order, the counter's of a refused one, the unknown outcome with the quantity cleared
-// and the lists asked again), one order on the wire, and the page orders again.
+// Every end of an order on the exchange's fund pages: told once in the words of the page's
+// business (its own text of an accepted order, with its number or without one when the answer has
+// no row, the counter's of a refused one, the unknown outcome), the form cleared and the lists
+// asked again when the counter took the order or may have, one order on the wire, and the page
+// orders again.
 TEST_F(FundExchangeOrderEndsTest, EveryEndIsToldOnceAndThePageOrdersAgain) {
     for (const Page& p : kPages) {
         ASSERT_NO_FATAL_FAILURE(open(p));
@@ -107,5 +115,17 @@ TEST_P(FundExchangeOrderClosedTest, AnOrderWhoseConnectionClosesIsToldUnknownOnc
 
 // Each page on a session of its own: the closed connection is not opened again here.
 INSTANTIATE_TEST_SUITE_P(EveryPage, FundExchangeOrderClosedTest, ::testing::ValuesIn(kPages));
+
+// The session ends under an order: it is told not placed, in its business's words.
+class FundExchangeOrderSessionEndedTest : public FundExchangeOrderEndsTest,
+                                          public ::testing::WithParamInterface<Page> {};
+
+TEST_P(FundExchangeOrderSessionEndedTest, AnOrderRefusedForTheEndedSessionSaysSoInItsOwnWords) {
+    ASSERT_NO_FATAL_FAILURE(open(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(runSessionEnded(GetParam()));
+}
+
+// Each page on a session of its own: the session is not logged in again here.
+INSTANTIATE_TEST_SUITE_P(EveryPage, FundExchangeOrderSessionEndedTest, ::testing::ValuesIn(kPages));
 
 }  // namespace

@@ -27,16 +27,21 @@ enum Kind { Purchase, Subscription, Redemption, Conversion, Dividend };
 
 const Page kPages[] = {
     {Purchase, "purchase", 7402, "103/405",
-     "申购\r基金申购请求已提交, 流水号:", "基金申购 510050 1000元"},
+     "申购\r基金申购请求已提交, 流水号:", "申购\r基金申购请求已提交", "申购委托正在处理中，请稍候",
+     "交易登录已失效，本次申购未提交，请重新登录后再申购", "基金申购 510050 1000元"},
     {Subscription, "subscription", 7401, "103/405",
-     "认购\r基金认购请求已提交, 流水号:", "基金认购 510180 1000元"},
+     "认购\r基金认购请求已提交, 流水号:", "认购\r基金认购请求已提交", "认购委托正在处理中，请稍候",
+     "交易登录已失效，本次认购未提交，请重新登录后再认购", "基金认购 510180 1000元"},
     {Redemption, "redemption", 7403, "103/7411",
-     "赎回\r基金赎回已提交,委托号:", "基金赎回 510050 10份"},
+     "赎回\r基金赎回已提交,委托号:", "赎回\r基金赎回已提交", "赎回委托正在处理中，请稍候",
+     "交易登录已失效，本次赎回未提交，请重新登录后再赎回", "基金赎回 510050 10份"},
+    // A conversion and a dividend mode change no account.
     {Conversion, "conversion", 7405, "103/7411",
-     "基金转换请求已提交，合同号:", "基金转换 510050转501018 10份",
-     false},
-    {Dividend, "dividend mode", 7406, "103/7411",
-     "分红设置\r基金分红设置已提交,委托号:", "分红设置 510050 现金分红", false},
+     "基金转换请求已提交，合同号:", "转换\r基金转换请求已提交", "转换委托正在处理中，请稍候",
+     "交易登录已失效，本次转换未提交，请重新登录后再转换", "基金转换 510050转501018 10份", false},
+    {Dividend, "dividend mode", 7406, "103/7411", "分红设置\r基金分红设置已提交,委托号:",
+     "分红设置\r基金分红设置已提交 ", "分红设置正在处理中，请稍候",
+     "交易登录已失效，本次分红设置未提交，请重新登录后再设置", "分红设置 510050 现金分红", false},
 };
 
 class FundOrderEndsTest : public zkfundorderends::OrderEndsTest<FundPageFixture> {
@@ -167,9 +172,11 @@ protected:
     std::shared_ptr<ZkFundDivSettingPage> divset_;
 };
 
-// Every end of an order on every order page of the holdings' forms: told once (the page's own
-// text of an accepted order, the counter's of a refused one, the unknown outcome with the amount
-// cleared and the lists asked again), one order on the wire, and the page orders again.
+// Every end of an order on every order page of the holdings' forms: told once in the words of the
+// page's business (its own text of an accepted order, with its number or without one when the
+// answer has no row, the counter's of a refused one, the unknown outcome), the form cleared and
+// the lists asked again when the counter took the order or may have, one order on the wire, and
+// the page orders again.
 TEST_F(FundOrderEndsTest, EveryEndIsToldOnceAndThePageOrdersAgain) {
     assess(3);
     for (const Page& p : kPages) {
@@ -190,5 +197,18 @@ TEST_P(FundOrderClosedTest, AnOrderWhoseConnectionClosesIsToldUnknownOnce) {
 
 // Each page on a session of its own: the closed connection is not opened again here.
 INSTANTIATE_TEST_SUITE_P(EveryPage, FundOrderClosedTest, ::testing::ValuesIn(kPages));
+
+// The session ends under an order: it is told not placed, in its business's words.
+class FundOrderSessionEndedTest : public FundOrderEndsTest,
+                                  public ::testing::WithParamInterface<Page> {};
+
+TEST_P(FundOrderSessionEndedTest, AnOrderRefusedForTheEndedSessionSaysSoInItsOwnWords) {
+    assess(3);
+    open(GetParam());
+    ASSERT_NO_FATAL_FAILURE(runSessionEnded(GetParam()));
+}
+
+// Each page on a session of its own: the session is not logged in again here.
+INSTANTIATE_TEST_SUITE_P(EveryPage, FundOrderSessionEndedTest, ::testing::ValuesIn(kPages));
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "frame/ZkMessageCenter.h"
-#include "net/ZkTradePacket.h"
 #include "support/MessageRecorder.h"
 #include "trade/fund/FundPageFixture.h"
 
@@ -93,27 +92,29 @@ TEST_F(FundRedeemPageTest, RedeemingPartOfAHoldingMovesItsValueIntoTheCapital) {
     ZkMessageCenter::cancelListener_withEvent(orders, 4005);
 }
 
-// A refusal in the body or in the envelope, and an answer without its row, are no redemption:
-// the counter's text shows, nothing is reported submitted and the holding stays.
-TEST_F(FundRedeemPageTest, ARefusedRedemptionIsNeverReportedSubmitted) {
+// A refusal in the body or in the envelope is no redemption: the counter's text shows, nothing is
+// reported submitted, the holding stays and the frames hear of nothing. An answer without its row
+// is the counter's yes without a number: it is reported submitted, and the frames hear of it.
+TEST_F(FundRedeemPageTest, ARefusalIsToldAsOneAndAnAnswerWithoutItsRowAsSubmitted) {
     struct Case {
         const char* shares;
         bool inEnvelope;
         bool noRow;
-        const char* text;
+        const char* text;  // what the text told begins with
+        size_t framesTold;
     } cases[] = {
-        {"6000", false, false, "可赎回份额不足"},
-        {"6000", true, false, "可赎回份额不足"},
-        {"100", false, true, ZkTradePacket::kFailedAnswerInfo},
+        {"6000", false, false, "可赎回份额不足", 0},
+        {"6000", true, false, "可赎回份额不足", 0},
+        {"100", false, true, "赎回\r基金赎回已提交", 1},
     };
-    auto orders = std::make_shared<zktest::MessageRecorder>();
-    ZkMessageCenter::registerListener_withEvent(orders, 4005);
     auto original = server->registry().find(103, 7403);
     ASSERT_TRUE(original);
     open();
     const int64_t before = balance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shares);
+        auto orders = std::make_shared<zktest::MessageRecorder>();
+        ZkMessageCenter::registerListener_withEvent(orders, 4005);
         server->counters().setRefusalsInEnvelope(c.inEnvelope);
         if (c.noRow) {
             server->registry().on(103, 7403, [this](const sim::Request& r) {
@@ -124,17 +125,18 @@ TEST_F(FundRedeemPageTest, ARefusedRedemptionIsNeverReportedSubmitted) {
         ASSERT_NO_FATAL_FAILURE(redeemShares(c.shares));
         auto alert = alertShown();
         ASSERT_TRUE(alert);
-        EXPECT_NE(alert->message().find(c.text), std::string::npos) << alert->message();
-        EXPECT_EQ(alert->message().find("已提交"), std::string::npos) << alert->message();
+        EXPECT_EQ(alert->message().rfind(c.text, 0), 0u) << alert->message();
+        EXPECT_EQ(alert->message().find("已提交") != std::string::npos, c.noRow)
+            << alert->message();
         tapAlert(0);
         settle();
+        EXPECT_EQ(orders->numbers.size(), c.framesTold) << "the trade frames told";
+        ZkMessageCenter::cancelListener_withEvent(orders, 4005);
         server->registry().on(103, 7403, *original);
     }
     server->counters().setRefusalsInEnvelope(false);
     EXPECT_EQ(shares(kHeldFund), kHeldShares);
     EXPECT_EQ(balance(), before);
-    EXPECT_TRUE(orders->numbers.empty());
-    ZkMessageCenter::cancelListener_withEvent(orders, 4005);
 }
 
 // The redemption is what its confirmation showed, also when a failed answer clears the form
