@@ -171,6 +171,7 @@ public:
     void retitle(const std::string& title) { how_.title = title; }
     int32_t eventId() const { return eventId_; }
     bool ended() const { return ended_; }
+    const Business& business() const { return business_; }
 
 private:
     std::shared_ptr<Call> sharedThis() {
@@ -256,7 +257,8 @@ OrderDesk::~OrderDesk() {
 
 bool OrderDesk::busy() const {
     if (!pending()) return false;
-    ZkConfigration::MessageBox(business_->texts.busy);
+    // In the words of the business out: one desk may serve several.
+    ZkConfigration::MessageBox(state_->out->business().texts.busy);
     return true;
 }
 

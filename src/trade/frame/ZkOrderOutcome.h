@@ -186,7 +186,8 @@ public:
         // tells it in the business's words otherwise.
         std::function<void(const Outcome&)> tellAccepted;
         // Runs at every end while the page is shown, after the telling and the table: what
-        // the page undoes of its sending (a button enabled again, a popover closed).
+        // the page undoes of its sending (a button enabled again, a popover closed), or what it
+        // shows of an accepted one beside the desk's text.
         std::function<void(const Outcome&)> after;
         // For a business whose end goes on (the next part of a split order): the whole end,
         // told to the page while it is shown, and the desk neither tells nor clears. The desk
@@ -203,7 +204,7 @@ public:
     OrderDesk(const OrderDesk&) = delete;
     OrderDesk& operator=(const OrderDesk&) = delete;
 
-    // Whether an order is out; when one is, the user is told so in the business's words.
+    // Whether an order is out; when one is, the user is told so in the words of its business.
     bool busy() const;
     const Business& business() const { return *business_; }
     // Whether an order is out, silently.
