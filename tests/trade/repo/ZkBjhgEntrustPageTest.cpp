@@ -244,6 +244,7 @@ TEST_F(ZkBjhgEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
             }
         } else {
             EXPECT_EQ(message, zkorderends::refusal(row.wire));
+            EXPECT_EQ(page->entryField()->text(), "2000") << "kept for a corrected order";
         }
         EXPECT_TRUE(page->buyButton()->isEnabled());
 
@@ -277,7 +278,7 @@ TEST_F(ZkBjhgEntrustPageTest, APressWhileAnOrderIsOutIsToldToWait) {
     confirmAlert();
     ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7702).size() == 1; }));
     buy(*page, "3000");
-    EXPECT_EQ(takeAlert(), zkorder::kTextBusy);
+    EXPECT_EQ(takeAlert(), ZkBjhgEntrustPage::kQuotedRepo.texts.busy);
     EXPECT_TRUE(noAlert()) << "no confirmation";
     server->releaseHeld();
     EXPECT_EQ(takeAlert().rfind("委托请求已提交, 委托编号:", 0), 0u);
@@ -293,7 +294,7 @@ TEST_F(ZkBjhgEntrustPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         std::string told;
     };
     const Case cases[] = {
-        {false, zkorder::kTextSubmittedNo},
+        {false, ZkBjhgEntrustPage::kQuotedRepo.texts.submittedNo},
         {true, zkorderends::unknownMessage()},
     };
     recordAndPass(103, 7702);

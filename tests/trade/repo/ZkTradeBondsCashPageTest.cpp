@@ -72,9 +72,12 @@ protected:
             return p->orderInFlight();
         return false;
     }
-    static std::string submittedText(bool variant) {
-        return variant ? "交易委托请求已提交,委托编号：" : "委托请求已提交, 委托编号:";
+    // The repo page tells in the repo order's words, the variant in the stock order's.
+    static const zkorder::Texts& textsOf(bool variant) {
+        return variant ? ZkStockEntrustPage::kStockOrder.texts
+                       : ZkTradeBondsCashPage::kRepoOrder.texts;
     }
+    static std::string submittedText(bool variant) { return textsOf(variant).submittedNo; }
     // Fills the form for a thousand at 2.5 and presses 委托; the confirmation shown.
     void askToConfirm(std::shared_ptr<pf::AlertView>* shown) {
         if (page->codeField()->text() != kRepoCode) {
@@ -136,6 +139,9 @@ protected:
                 }
             } else {
                 EXPECT_EQ(message, zkorderends::refusal(row.wire));
+                // A refusal leaves the form as the sending left it: cleared on the repo page,
+                // kept on the variant for a corrected order.
+                EXPECT_EQ(page->volumeField()->text(), variant ? "1000" : "");
             }
             EXPECT_TRUE(page->confirmButton()->isEnabled());
 
@@ -290,7 +296,7 @@ TEST_F(BondsCashPageTest, APressWhileAnOrderIsOutIsToldToWait) {
         ASSERT_NO_FATAL_FAILURE(confirmOrder());
         ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() == orders + 1; }));
         fill("2.5", "1000");
-        expectToldToWait([&] { page->confirmPressed(); }, zkorder::kTextBusy);
+        expectToldToWait([&] { page->confirmPressed(); }, textsOf(variant).busy);
         settle();
         EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "no second confirmation";
         EXPECT_EQ(requestsOf("103/302").size(), orders + 1);
@@ -313,8 +319,8 @@ TEST_F(BondsCashPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         std::string told;
     };
     const Case cases[] = {
-        {false, false, zkorder::kTextSubmittedNo},
-        {true, false, zkorder::kTextSubmittedNo},
+        {false, false, textsOf(false).submittedNo},
+        {true, false, textsOf(true).submittedNo},
         {false, true, zkorderends::unknownMessage()},
     };
     for (const auto& c : cases) {

@@ -768,7 +768,7 @@ TEST_F(StockEntrustPageTest, ARefusedOrderShowsTheCountersTextAndKeepsTheForm) {
     }));
     EXPECT_EQ(refusal->message().rfind("委托价格超出涨跌停限制", 0), 0u) << refusal->message();
     EXPECT_EQ(page->codeField()->text(), kCode) << "the form stays for a correction";
-    EXPECT_EQ(page->volumeField()->text(), "") << "the quantity is asked again";
+    EXPECT_EQ(page->volumeField()->text(), "100") << "the quantity with it";
     EXPECT_TRUE(ordersInTheBook().empty());
 }
 

@@ -17,6 +17,7 @@
 #include "net/ZkNetworkController.h"
 #include "sim/fixture/ThirdBoard.h"
 #include "support/GridHeaders.h"
+#include "support/MessageRecorder.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
@@ -91,16 +92,20 @@ protected:
         const char* price;
         const char* volume;
         const char* listQuery;  // the list beside the form, asked again after an order
+        // Whether its order may change the account, so that the trade frames hear of its end:
+        // an intention only makes a wish to trade known.
+        bool changesAccount;
     };
     static std::vector<BoardPage> boardPages() {
         return {
-            {"fixed price", 53, "1-21-8-3", false, "430047", "5.60", "100", "103/6177 "},
-            {"intention", 51, "1-21-8-1", false, "830809", "8.50", "300", "103/6177 "},
-            {"confirmation", 55, "1-21-8-5", true, "430047", "5.60", "100", "103/6177 "},
+            {"fixed price", 53, "1-21-8-3", false, "430047", "5.60", "100", "103/6177 ", true},
+            {"intention", 51, "1-21-8-1", false, "830809", "8.50", "300", "103/6177 ", false},
+            {"confirmation", 55, "1-21-8-5", true, "430047", "5.60", "100", "103/6177 ", true},
         };
     }
     static BoardPage sellPage() {
-        return {"fixed-price sell", 54, "1-21-8-4", false, "430047", "5.60", "100", "103/403 "};
+        return {"fixed-price sell", 54,  "1-21-8-4", false, "430047", "5.60", "100",
+                "103/403 ",         true};
     }
     // Shares of the board's security the customer holds, all sellable today.
     void holdOnTheBoard(const std::string& code, int64_t amount) {
@@ -171,6 +176,8 @@ protected:
             SCOPED_TRACE(row.name);
             zkorderends::arm(*server, row.wire, 103, 332);
             const size_t orders = requestsOf("103/332").size();
+            // Message 4005: the trade frames' balance bars ask again.
+            auto frames = std::make_unique<zktest::NotifiedCount>(zkorder::kOrderPlacedMessage);
             ASSERT_NO_FATAL_FAILURE(confirmBoardOrder(board, *p));
             ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
             const size_t listQueries = linesOf(board.listQuery);
@@ -190,6 +197,11 @@ protected:
             EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
             EXPECT_FALSE(p->orderInFlight());
             EXPECT_EQ(requestsOf("103/332").size(), orders + 1) << "one order on the wire";
+            // An end the counter may hold the order at is heard once; a refusal not at all.
+            const bool mayHold =
+                row.wire == Wire::Answered || zkorderends::outcomeUnknown(row.wire);
+            EXPECT_EQ(frames->count(), board.changesAccount && mayHold ? 1u : 0u);
+            frames.reset();
             if (row.wire == Wire::Answered) {
                 EXPECT_EQ(message, "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
             } else if (zkorderends::outcomeUnknown(row.wire)) {
@@ -430,7 +442,7 @@ TEST_F(ThirdTradePageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         std::string told;
     };
     const Case cases[] = {
-        {false, zkorder::kTextSubmittedNo},
+        {false, ZkThirdTradeDJPage::kThirdTexts.submittedNo},
         {true, zkorderends::unknownMessage()},
     };
     for (const BoardPage& board : boardPages()) {
