@@ -269,6 +269,21 @@ TEST_F(ZkBjhgEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
     }
 }
 
+// The order refused for the ended session says so in the quoted repurchase's words, once.
+TEST_F(ZkBjhgEntrustPageTest, AnOrderRefusedForTheEndedSessionIsToldInItsOwnWords) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    zkorderends::arm(*server, zkorderends::Wire::SessionEnded, 103, 7702);
+    buy(*page, "2000");
+    confirmAlert();
+    EXPECT_EQ(takeAlert(), ZkBjhgEntrustPage::kQuotedRepo.texts.sessionEnded);
+    settle(0.5);
+    EXPECT_TRUE(noAlert()) << "told once";
+    EXPECT_FALSE(page->orderPending());
+    EXPECT_EQ(requestsOf(103, 7702).size(), 1u);
+    EXPECT_TRUE(repoContracts().empty());
+}
+
 // A press while the order is out is told to wait and sends nothing; the order is told once.
 TEST_F(ZkBjhgEntrustPageTest, APressWhileAnOrderIsOutIsToldToWait) {
     recordAndPass(103, 7702);

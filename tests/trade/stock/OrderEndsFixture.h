@@ -47,8 +47,10 @@ struct Subject {
     std::function<void()> fill;
     // How the page's notice of an accepted order begins, shown or gone: its business's words.
     std::string accepted;
-    // What a press while the order is out hears: its business's words.
+    // What a press while the order is out hears, and an order the ended session refused: its
+    // business's words.
     std::string busy = zkorder::kTextBusy;
+    std::string sessionEnded = zkorder::kTextSessionEnded;
     // How a notice names the order once the page is gone.
     std::string title;
 };
@@ -207,7 +209,7 @@ protected:
         ASSERT_TRUE(this->pumpUntil([&] {
             told = pf::AlertView::visibleAlert();
             return this->loginPage() && told &&
-                   told->message().find(zkorder::kTextSessionEnded) != std::string::npos;
+                   told->message().find(s.sessionEnded) != std::string::npos;
         })) << (told ? told->message() : std::string("no notice"));
         EXPECT_TRUE(this->loginPage()) << "the login page is back under the notice";
         this->tapAlert(0);

@@ -10,7 +10,9 @@
 
 #include "config/ZkRequirementsConfig.h"
 #include "quote/ZkCodeInfo.h"
+#include "support/MessageRecorder.h"
 #include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/stock/StockOrderFixture.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
 
@@ -129,6 +131,8 @@ TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStop
     auto confirm = alertShown();
     ASSERT_TRUE(confirm);
     EXPECT_NE(confirm->message().find(ZkStockEntrustPage::kTextSplitNote), std::string::npos);
+    const size_t positionQueries = requestsOf("103/403").size();
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
     tapAlert(0);
 
     std::shared_ptr<pf::AlertView> refusal;
@@ -152,6 +156,12 @@ TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStop
     EXPECT_NE(refusal->message().find(std::to_string(orders[0].entrustNo)), std::string::npos);
     settle(0.3);
     EXPECT_EQ(requestsOf("103/302").size(), 2u) << "nothing is sent after the refusal";
+    // The part placed changed the account: the positions show it, the trade frames hear it once,
+    // and the form stays for the rest.
+    EXPECT_TRUE(pumpUntil([&] { return requestsOf("103/403").size() > positionQueries; }))
+        << "the positions are asked again";
+    EXPECT_EQ(frames.count(), 1u);
+    EXPECT_EQ(page->codeField()->text(), kCode);
     EXPECT_EQ(page->remainVolume(), 0);
     EXPECT_TRUE(page->alertArray().empty());
     EXPECT_TRUE(page->entrustArray().empty());

@@ -84,6 +84,7 @@ protected:
                 };
                 s.accepted = ZkWarrantExercisePage::kExercise.texts.submittedNo;
                 s.busy = ZkWarrantExercisePage::kExercise.texts.busy;
+                s.sessionEnded = ZkWarrantExercisePage::kExercise.texts.sessionEnded;
                 s.title = "行权 580101 100股";
                 break;
             }
@@ -161,8 +162,16 @@ TEST_F(StockOrderEndsTest, AnOrderOutWhenThePageIsLeftIsToldOnceByANoticeNamingI
     }
 }
 
+// The ended session is told in the business's words: an order's, an exercise's. One form per
+// test, since the session stays ended.
 TEST_F(StockOrderEndsTest, AnOrderRefusedForTheEndedSessionIsToldOverTheLoginPage) {
     const Subject s = subjectOf(Form::LimitBuy);
+    ASSERT_NO_FATAL_FAILURE(runSessionEnded(s));
+}
+
+TEST_F(StockOrderEndsTest, AnExerciseRefusedForTheEndedSessionIsToldInTheExercisesWords) {
+    const Subject s = subjectOf(Form::Warrant);
+    ASSERT_TRUE(s.page);
     ASSERT_NO_FATAL_FAILURE(runSessionEnded(s));
 }
 

@@ -18,6 +18,7 @@
 #include "sim/fixture/ThirdBoard.h"
 #include "support/GridHeaders.h"
 #include "support/MessageRecorder.h"
+#include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
@@ -468,6 +469,54 @@ TEST_F(ThirdTradePageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
             EXPECT_FALSE(p->orderInFlight());
         }
     }
+}
+
+// An answer that says nothing of the order, without a body or with one that does not read,
+// leaves its outcome unknown: told so once, the list asked again and the trade frames told (the
+// counter may hold it), and the page free for the next order.
+TEST_F(ThirdTradePageTest, AnAnswerWithoutABodyThatReadsLeavesTheOrderUnknown) {
+    const BoardPage board = boardPages()[0];
+    auto place = server->registry().find(103, 332);
+    ASSERT_TRUE(place);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"no body",
+         [&] {
+             server->registry().on(103, 332, [](const sim::Request&) { return sim::Answer::ok(); });
+         }},
+        {"a body that does not read",
+         [&] {
+             server->registry().on(103, 332, *place);
+             server->faults().set(103, 332, sim::Fault::spoilBody().once());
+         }},
+    };
+    auto p = openBoardPage(board);
+    ASSERT_TRUE(p);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        ASSERT_NO_FATAL_FAILURE(fillBoardOrder(board, *p));
+        const size_t listQueries = linesOf(board.listQuery);
+        p->volumeField()->setText(board.volume);
+        p->confirmPressed();
+        ASSERT_TRUE(alertShown());
+        tapAlert(0);
+        auto end = alertShown();
+        EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(end))
+            << (end ? end->message() : std::string("nothing told"));
+        tapAlert(0);
+        EXPECT_TRUE(pumpUntil([&] { return linesOf(board.listQuery) > listQueries; }))
+            << "the list is asked again";
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+        EXPECT_EQ(frames.count(), 1u);
+        EXPECT_FALSE(p->orderInFlight());
+    }
+    server->registry().on(103, 332, *place);
 }
 
 TEST_F(ThirdTradePageTest, TheSellPagesQuantityAsksThePositionNotTheBuyAmount) {
