@@ -7,7 +7,6 @@
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "platform/ui/AlertView.h"
-#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/session/ZkTradeConfigration.h"

@@ -11,7 +11,6 @@
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkStockBasicInfo.h"
-#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
