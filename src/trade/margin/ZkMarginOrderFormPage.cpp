@@ -102,7 +102,8 @@ std::string ZkMarginOrderFormPage::priceText(int64_t thousandths, int decimals) 
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkMarginOrderFormPage::ZkMarginOrderFormPage(const pf::Rect& frame) : ZkStockEntrustPage(frame) {}
+ZkMarginOrderFormPage::ZkMarginOrderFormPage(const pf::Rect& frame)
+    : ZkStockEntrustPage(frame, kCreditOrder) {}
 
 void ZkMarginOrderFormPage::buildForm() {
     _optionHint = _generateHintLabel("报价方式");
@@ -928,7 +929,14 @@ void ZkMarginOrderFormPage::sendOrder(const std::shared_ptr<ZkNetEvent>& event,
     event->setSenderId(kSenderOrder);
     zkorder::OrderDesk::Order how;
     how.title = businessName() + " " + order.code + " " + order.amount + "股";
-    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
+    // The desk calls back only while the page is shown and the desk (a member) lives.
+    how.tellAccepted = [this](const zkorder::Outcome& outcome) { tellOrderAccepted(outcome); };
+    how.clearQuantity = [this] { _volumeField->setText(""); };
+    how.clearForm = [this] {
+        _autoFillPrice = false;
+        resetValues();
+    };
+    how.askAgain = [this] { refreshTables(); };
     // One that cannot go out has been told so already.
     if (desk_.send(event, std::move(how))) addToMyStocks(order);
 }
@@ -1130,38 +1138,9 @@ void ZkMarginOrderFormPage::responseForAvailableSell(const std::shared_ptr<ZkNet
     }
 }
 
-void ZkMarginOrderFormPage::orderEnded(const zkorder::Outcome& outcome) {
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted: {
-            _volumeField->setText("");
-            refreshTables();
-            _autoFillPrice = false;
-            resetValues();
-            const std::string message = outcome.entrustNo.empty()
-                                            ? std::string(zkorder::kTextSubmitted)
-                                            : zkorder::kTextSubmittedNo + outcome.entrustNo;
-            auto alert =
-                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                    "交易提示", message, alertRelay(), "确定", {});
-            alert->setTag(kTagOrderDone);
-            alert->show();
-            break;
-        }
-        case zkorder::End::Refused:
-            // The form stays as it was for a corrected order; only the quantity goes.
-            _volumeField->setText("");
-            ZkConfigration::MessageBox(outcome.info);
-            break;
-        case zkorder::End::Unknown:
-            // The counter may hold the order: another try must be a deliberate new order.
-            _volumeField->setText("");
-            zkorder::showOutcomeUnknown();
-            refreshTables();
-            break;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            break;
-    }
+void ZkMarginOrderFormPage::tellOrderAccepted(const zkorder::Outcome& outcome) {
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "交易提示", zkorder::acceptedText(outcome, kCreditOrder.texts), alertRelay(), "确定", {});
+    alert->setTag(kTagOrderDone);
+    alert->show();
 }

@@ -19,7 +19,10 @@ class ZkStockBasicInfo;
 // of the security's market, a price and a quantity, confirmed in one alert and sent as one credit
 // order (704). It keeps the stock order page's widgets, keypad, quote panel and search drop-down,
 // with input rules, checks and requests of its own. Prices are handled in thousandths and
-// quantities in whole shares. Main thread only.
+// quantities in whole shares. Every credit order ends as an order does: an accepted one is told
+// in the page's own alert, clears the form and asks the tables again; a refused one leaves the
+// form for a corrected order; one of unknown outcome clears the form and asks the tables. Main
+// thread only.
 class ZkMarginOrderFormPage : public ZkStockEntrustPage {
 public:
     // Sender ids of the form's requests.
@@ -42,6 +45,9 @@ public:
     static constexpr const char* kTextOtherMarketAccount =
         "所选股东账号与证券所属市场不符，请重新选择股东账号";
     static constexpr const char* kTextNoAccount = "没有该市场的股东账号，无法委托";
+
+    // A credit order as the desk ends it: an order's table, in an order's words.
+    static constexpr zkorder::Business kCreditOrder{};
 
     explicit ZkMarginOrderFormPage(const pf::Rect& frame = {});
 
@@ -265,13 +271,11 @@ protected:
     std::optional<Confirmed> confirmationOfSecurity();
     // Adds the security of a sent order to My Stocks unless they hold it.
     static void addToMyStocks(const Confirmed& order);
-    // Sends the confirmed order on the desk; its end comes to orderEnded while the page shows.
+    // Sends the confirmed order on the desk, which ends it by the credit order's table.
     void sendOrder(const std::shared_ptr<ZkNetEvent>& event, const Confirmed& order);
-    // How an order of the page ended, told while the page is shown.
-    virtual void orderEnded(const zkorder::Outcome& outcome);
+    // The accepted order's alert, with its number when the counter gave one.
+    void tellOrderAccepted(const zkorder::Outcome& outcome);
 
-    // The one order of the page that is out.
-    zkorder::OrderDesk desk_;
     // The account line of the confirmation: the account field's text as the user reads it, or the
     // order's own account number when the field names another.
     std::string confirmedAccountText(const Confirmed& order) const;

@@ -319,7 +319,11 @@ void ZkBjhgEntrustPage::sendEntrustRequest() {
     event->setSenderId(kSenderEntrust);
     zkorder::OrderDesk::Order how;
     how.title = "报价回购 " + t.code + " " + t.entry;
-    how.ended = [this](const zkorder::Outcome& outcome) { responseForEntrust(outcome); };
+    // The desk calls back only while the page is shown and the desk (a member) lives.
+    how.tellAccepted = [this](const zkorder::Outcome& outcome) { tellAccepted(outcome); };
+    // What is typed of an order is its entry; the product and the account stay chosen.
+    how.clearQuantity = [this] { entryField_->setText(""); };
+    how.askAgain = [this] { sendBalanceRequest(); };
     desk_.send(event, std::move(how));
 }
 
@@ -414,35 +418,11 @@ void ZkBjhgEntrustPage::showFailure(const std::string& text) {
         ->show();
 }
 
-void ZkBjhgEntrustPage::responseForEntrust(const zkorder::Outcome& outcome) {
-    entryField_->setText("");
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted: {
-            const std::string& no = outcome.entrustNo;
-            auto alert =
-                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                    "交易提示", no.empty() ? "委托请求已提交" : "委托请求已提交, 委托编号:" + no,
-                    {}, "", {"确定"});
-            alert->setTag(kAcceptedTag);
-            alert->show();
-            sendBalanceRequest();
-            return;
-        }
-        case zkorder::End::Unknown:
-            // The counter may hold the order: the user is told so, and the lists and the quota
-            // are asked again, so that whatever it took shows.
-            zkorder::showOutcomeUnknown();
-            sendBalanceRequest();
-            return;
-        case zkorder::End::Refused:
-        case zkorder::End::NotSent:
-            showFailure(outcome.info);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+void ZkBjhgEntrustPage::tellAccepted(const zkorder::Outcome& outcome) {
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "交易提示", zkorder::acceptedText(outcome, kQuotedRepo.texts), {}, "", {"确定"});
+    alert->setTag(kAcceptedTag);
+    alert->show();
 }
 
 void ZkBjhgEntrustPage::setAccountModel(std::shared_ptr<ZkStockAccountModel> m) {

@@ -27,10 +27,10 @@ class ZkStockAccountModel;
 // The quoted repurchase order page: the counter's products in a grid, the chosen product's
 // dates, rates and limits, and the order form (shareholder account, amount or quantity, renewal,
 // end date). The order goes after a confirmation and only with a product, an account and a whole
-// amount, and carries what the confirmation showed, one order out at a time. An order answer that
-// says nothing of the order (a time-out) leaves its outcome open, says so and asks the counter
-// again. Created as the component "openbjhg" (ZkBjhgEntrustPage, "createPage:"). Main thread
-// only.
+// amount, and carries what the confirmation showed, one order out at a time, ended by the quoted
+// repurchase's table: an accepted order, or one of unknown outcome, clears the entry and asks the
+// quota again; a refused one leaves the entry for a corrected order. Created as the component
+// "openbjhg" (ZkBjhgEntrustPage, "createPage:"). Main thread only.
 class ZkBjhgEntrustPage : public ZkViewPage,
                           public ZkTradeTableDelegate,
                           public ZkTradeQwertyKeyboardDelegate,
@@ -43,6 +43,13 @@ public:
     static constexpr int32_t kConfirmTag = 2001;
     static constexpr int32_t kAcceptedTag = 2002;
     static constexpr const char* kForever = "22001231";
+
+    // A quoted repurchase as the desk ends it: an order's table, in its own words.
+    static constexpr zkorder::Business kQuotedRepo{
+        .texts = {.submitted = "委托请求已提交",
+                  .submittedNo = "委托请求已提交, 委托编号:",
+                  .busy = "报价回购委托正在处理中，请稍候",
+                  .sessionEnded = "交易登录已失效，本次报价回购委托未提交，请重新登录后再委托"}};
 
     ZkBjhgEntrustPage() : ZkViewPage(pf::Rect{}) {}
     ~ZkBjhgEntrustPage() override;
@@ -120,7 +127,8 @@ private:
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
     void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event);
     void responseForBalance(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEntrust(const zkorder::Outcome& outcome);
+    // The accepted order's alert, with its number when the counter gave one.
+    void tellAccepted(const zkorder::Outcome& outcome);
     static void showFailure(const std::string& text);
     void applyRenewalState();
     std::string entryLabel() const;
@@ -157,5 +165,5 @@ private:
     std::shared_ptr<ZkCustomPopController> popController_;
     std::shared_ptr<pf::PickerView> accountPicker_;
     // The order out; last, so that it goes first and calls the page no more.
-    zkorder::OrderDesk desk_;
+    zkorder::OrderDesk desk_{kQuotedRepo};
 };

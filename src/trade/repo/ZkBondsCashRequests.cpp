@@ -82,4 +82,9 @@ std::shared_ptr<ZkEntrustConfirmPacket> orderPacket(int32_t kind, const Form& fo
     return packet;
 }
 
+std::string orderTitle(int32_t kind, const Form& form) {
+    return std::string(kind == kKindReverseRepo ? "债券逆回购" : "债券回购") + " " + form.code +
+           " " + form.amount;
+}
+
 }  // namespace ZkBondsCashRequests

@@ -41,5 +41,7 @@ std::shared_ptr<ZkEntrustPricePacket> reverseRepoAmountPacket(const Form& form);
 std::shared_ptr<ZkEntrustStockPacket> repoAmountPacket(const Form& form);
 // The order (302) of the kind; none without a kind, so that no order leaves without a side.
 std::shared_ptr<ZkEntrustConfirmPacket> orderPacket(int32_t kind, const Form& form);
+// What a notice names the order by once its page is gone: the kind, the code and the amount.
+std::string orderTitle(int32_t kind, const Form& form);
 
 }  // namespace ZkBondsCashRequests

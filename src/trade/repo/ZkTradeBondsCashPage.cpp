@@ -7,7 +7,6 @@
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "platform/ui/AlertView.h"
-#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -32,7 +31,8 @@ bool failedCode(const std::string& code) {
 
 }  // namespace
 
-ZkTradeBondsCashPage::ZkTradeBondsCashPage(const pf::Rect& frame) : ZkStockEntrustPage(frame) {}
+ZkTradeBondsCashPage::ZkTradeBondsCashPage(const pf::Rect& frame)
+    : ZkStockEntrustPage(frame, kRepoOrder) {}
 
 std::shared_ptr<ZkTradeBondsCashPage> ZkTradeBondsCashPage::initWithFrame(const pf::Rect& frame) {
     auto page = std::make_shared<ZkTradeBondsCashPage>(frame);
@@ -77,8 +77,6 @@ void ZkTradeBondsCashPage::componentDidDisplay() {
 void ZkTradeBondsCashPage::componentDidDisappear() {
     ZkStockEntrustPage::componentDidDisappear();
     confirming_ = false;
-    // The order out is no longer the page's: its end is told by a notice naming it.
-    desk_.leave();
 }
 
 void ZkTradeBondsCashPage::updatePressed(pf::Control*) {
@@ -165,15 +163,8 @@ void ZkTradeBondsCashPage::sendEntrustRequest() {
         ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
         return;
     }
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    if (!event) return;
-    event->setSenderId(wireSenderId(kSenderEntrust));
-    zkorder::OrderDesk::Order how;
-    how.title =
-        std::string(_type == ZkBondsCashRequests::kKindReverseRepo ? kTextReverseRepo : kTextRepo) +
-        " " + confirmed_.code + " " + confirmed_.amount;
-    how.ended = [this](const zkorder::Outcome& outcome) { responseForRepoOrder(outcome); };
-    desk_.send(event, std::move(how));
+    sendSingleOrder(ZkNetEvent::initWithPacketObject(packet.get()),
+                    ZkBondsCashRequests::orderTitle(_type, confirmed_));
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -221,36 +212,5 @@ void ZkTradeBondsCashPage::responseForBondsCash(const std::shared_ptr<ZkNetEvent
     if (failedCode(answer->getErrorNo().value_or(""))) {
         const std::string info = answer->getErrorInfo();
         ZkConfigration::MessageBox(info.empty() ? std::string(kTextCannotBuy) : info);
-    }
-}
-
-void ZkTradeBondsCashPage::responseForRepoOrder(const zkorder::Outcome& outcome) {
-    _volumeField->setText("");
-    zkorder::End end = outcome.end;
-    // An accepted answer without its row names no order: its outcome is as unknown as a
-    // time-out's.
-    if (end == zkorder::End::Accepted && outcome.answer &&
-        ZkEntrustConfirmPacket::initWithEvent(*outcome.answer)->getRowCount() < 1)
-        end = zkorder::End::Unknown;
-    zkorder::notifyOrderPlaced(outcome);
-    switch (end) {
-        case zkorder::End::Accepted:
-            _refresh();
-            tellOrderSubmitted(outcome.entrustNo);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the order: the lists are asked again so that it shows.
-            showOrderOutcomeUnknown();
-            _refresh();
-            return;
-        case zkorder::End::Refused:
-            tellOrderRefused(outcome.info);
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
     }
 }

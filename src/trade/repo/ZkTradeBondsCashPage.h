@@ -11,10 +11,10 @@
 // The exchange bond repo order page: one class for the repo (kind 9, 债券回购) and the reverse
 // repo (kind 10, 债券逆回购), chosen once after creation. It keeps the stock order page's
 // positions table, quote panel, form, keypad and account picker; the kind decides the amount
-// request and the order's side. A page without a kind sends no amount request and no order. One
-// order is out at a time; its answer is an acceptance only when neither its envelope nor its body
-// says otherwise, and one that does not come (or says the server timed out) leaves its outcome
-// unknown and is reported so. Main thread only.
+// request and the order's side. A page without a kind sends no amount request and no order. The
+// form is cleared as the order goes. One order is out at a time, ended by the repo order's table
+// and told in its words: an accepted one, or one of unknown outcome, asks the positions again.
+// Main thread only.
 class ZkTradeBondsCashPage : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkTradeBondsCashPage";
@@ -22,7 +22,13 @@ public:
     static constexpr const char* kTextRepo = "债券回购";
     static constexpr const char* kTextReverseRepo = "债券逆回购";
     static constexpr const char* kTextSubmitted = "委托请求已提交";
-    static constexpr const char* kTextBusy = zkorder::kTextBusy;
+
+    // A repo order as the desk ends it: an order's table, in the repo's words.
+    static constexpr zkorder::Business kRepoOrder{
+        .texts = {.submitted = kTextSubmitted,
+                  .submittedNo = "委托请求已提交, 委托编号:",
+                  .busy = "回购委托正在处理中，请稍候",
+                  .sessionEnded = "交易登录已失效，本次回购委托未提交，请重新登录后再委托"}};
 
     explicit ZkTradeBondsCashPage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkTradeBondsCashPage> initWithFrame(const pf::Rect& frame);
@@ -60,15 +66,16 @@ protected:
     int32_t quotePriceField() const override { return 52; }
     std::vector<int32_t> quoteFieldIds() const override { return {52, 49, 2, 72}; }
     uint32_t fractionLot() const override { return 1000; }
+    bool clearsFormOnSend() const override { return true; }
+    void tellOrderAccepted(const zkorder::Outcome& outcome) override {
+        zkorder::tell(outcome, {}, kRepoOrder.texts);
+    }
 
     void responseForBondsCash(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForRepoOrder(const zkorder::Outcome& outcome);
 
 private:
     // A confirmation on screen: the confirm button shows no second one.
     bool confirming_ = false;
     // What the confirmation showed, and so what the order carries.
     ZkBondsCashRequests::Form confirmed_;
-    // The order out; last, so that it goes first and calls the page no more.
-    zkorder::OrderDesk desk_;
 };

@@ -59,48 +59,13 @@ void ZkTradeBondsCashPageEx::sendEntrustRequest() {
         ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
         return;
     }
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    if (!event) return;
-    event->setSenderId(wireSenderId(kSenderEntrust));
-    zkorder::OrderDesk::Order how;
-    how.title =
-        std::string(_type == ZkBondsCashRequests::kKindReverseRepo ? "债券逆回购" : "债券回购") +
-        " " + confirmed_.code + " " + confirmed_.amount;
-    how.ended = [this](const zkorder::Outcome& outcome) { responseForRepoOrder(outcome); };
-    desk_.send(event, std::move(how));
-}
-
-void ZkTradeBondsCashPageEx::responseForRepoOrder(const zkorder::Outcome& outcome) {
-    _volumeField->setText("");
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Accepted:
-            ZkConfigration::MessageBox(outcome.entrustNo.empty()
-                                           ? std::string(kTextSubmitted)
-                                           : std::string("交易委托请求已提交,委托编号：") +
-                                                 outcome.entrustNo + " ");
-            afterCompletedOrder();
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the order: the lists are asked again so that it shows.
-            showOrderOutcomeUnknown();
-            _refresh();
-            return;
-        case zkorder::End::Refused:
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
+    sendSingleOrder(ZkNetEvent::initWithPacketObject(packet.get()),
+                    ZkBondsCashRequests::orderTitle(_type, confirmed_));
 }
 
 void ZkTradeBondsCashPageEx::componentDidDisappear() {
     ZkStockEntrustPage::componentDidDisappear();
     confirming_ = false;
-    // The order out is no longer the page's: its end is told by a notice naming it.
-    desk_.leave();
 }
 
 std::string ZkTradeBondsCashPageEx::confirmationMessage() const {

@@ -11,9 +11,9 @@
 // The bond repo order on the stock order page's own form: the page's layout, keypad, input
 // rules, checks, quote and answer handling, with the repo's kinds (9 repo, 10 reverse repo), its
 // amount requests (sender ids 1006 and 1007) and order (1008), and a confirmation of its own.
-// The form stays after an order is sent. One order is out at a time, and every end of it is told
-// once, as the stock order page tells its own. No creator of its own: made with a frame, then
-// given its kind. Main thread only.
+// The form stays after an order is sent. One order is out at a time, ended as the stock order
+// page ends its own, in its words. No creator of its own: made with a frame, then given its
+// kind. Main thread only.
 class ZkTradeBondsCashPageEx : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkTradeBondsCashPageEx";
@@ -42,12 +42,8 @@ protected:
     bool ordersOnLookup() const override { return true; }
 
 private:
-    void responseForRepoOrder(const zkorder::Outcome& outcome);
-
     // A confirmation on screen: a second press shows no second one.
     bool confirming_ = false;
     // What the confirmation showed, and so what the order carries.
     ZkBondsCashRequests::Form confirmed_;
-    // The order out; last, so that it goes first and calls the page no more.
-    zkorder::OrderDesk desk_;
 };

@@ -86,20 +86,6 @@ std::string fixed(double value, int decimals) {
     return buffer;
 }
 
-// Whole shares in the two-decimal form of the split sell's packets: exactly, however many.
-std::string amountText(int64_t shares) {
-    return std::to_string(shares) + ".00";
-}
-
-std::string resultLine(const std::string& seat, int64_t shares) {
-    return "席位号：" + seat + "\n卖出数量:" + amountText(shares);
-}
-
-// The shares of a split sell that never went to the counter.
-std::string notSentLine(int64_t shares) {
-    return "\n未发出数量: " + std::to_string(shares) + "股";
-}
-
 // Writes a text column of a counter request on its data row.
 void put(ZkTablePacket& packet, const char* column, const std::string& value) {
     packet.insertValue_ColumnName(value, column);
@@ -131,16 +117,11 @@ void ZkStockEntrustPage::showOrderOutcomeUnknown() {
 }
 
 void ZkStockEntrustPage::tellOrderRefused(const std::string& info) {
-    ZkConfigration::MessageBox(info.empty() ? std::string("委托失败") : info);
+    ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused) : info);
 }
 
-void ZkStockEntrustPage::tellOrderSubmitted(const std::string& entrustNo) {
-    ZkConfigration::MessageBox(entrustNo.empty()
-                                   ? std::string(kTextSubmitted)
-                                   : std::string("委托请求已提交, 委托编号:") + entrustNo);
-}
-
-ZkStockEntrustPage::ZkStockEntrustPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+ZkStockEntrustPage::ZkStockEntrustPage(const pf::Rect& frame, const zkorder::Business& business)
+    : ZkViewPage(frame), desk_(business) {}
 
 ZkStockEntrustPage::~ZkStockEntrustPage() {
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
@@ -388,9 +369,7 @@ void ZkStockEntrustPage::initVariable() {
     _price.reset();
     _stockInfo = std::make_shared<ZkSearchCodeInfo>();
     _seatNoModelArray.clear();
-    _alertArray.clear();
-    _entrustArray.clear();
-    _remainVolume = 0;
+    plan_ = {};
 }
 
 // --- Layout --------------------------------------------------------------------------------------
@@ -964,13 +943,7 @@ std::string ZkStockEntrustPage::businessName() const {
 }
 
 std::string ZkStockEntrustPage::orderTitle() const {
-    std::string title = businessName() + " " + _ticket.code + " " + _ticket.quantity + "股";
-    if (!splitSell_) return title;
-    for (const PlacedPart& part : placedParts_)
-        title += "\n已委托: 席位号" + part.seat + " " + std::to_string(part.shares) + "股" +
-                 (part.entrustNo.empty() ? std::string() : " 委托编号" + part.entrustNo);
-    title += "\n本笔: 席位号" + partOut_.seat + " " + std::to_string(partOut_.shares) + "股";
-    return title + notSentLine(_remainVolume);
+    return plan_.notice(businessName() + " " + _ticket.code + " " + _ticket.quantity + "股");
 }
 
 ZkStockEntrustPage::OrderTicket ZkStockEntrustPage::ticketOfForm() const {
@@ -993,7 +966,7 @@ ZkStockEntrustPage::OrderTicket ZkStockEntrustPage::ticketOfForm() const {
 bool ZkStockEntrustPage::busyWithOrder() const {
     if (desk_.busy()) return true;
     if (!orderUnderWay_) return false;
-    ZkConfigration::MessageBox(kTextBusy);
+    ZkConfigration::MessageBox(desk_.business().texts.busy);
     return true;
 }
 
@@ -1040,28 +1013,50 @@ bool ZkStockEntrustPage::confirmOrder(OrderTicket ticket, const std::string& mes
 
 void ZkStockEntrustPage::startOrder(OrderTicket ticket) {
     _ticket = std::move(ticket);
-    _remainVolume = _ticket.shares;
-    // A split sell sends at most one packet per seat holding the security; any other order one.
-    splitSell_ = _ticket.seats.size() >= 2;
-    _packetsLeft = splitSell_ ? static_cast<int32_t>(_ticket.seats.size()) : 1;
-    _alertArray.clear();
-    _entrustArray.clear();
-    placedParts_.clear();
-    partOut_ = {};
+    plan_ = isSellForm() && !_ticket.seats.empty()
+                ? ZkSplitSellPlan(_ticket.seats, _ticket.shares, ownSeat(_ticket.account),
+                                  namesSeatOfEveryPart())
+                : ZkSplitSellPlan();
     orderUnderWay_ = true;
 }
 
-bool ZkStockEntrustPage::awaitingOrderAnswer() const {
-    return desk_.pending() || awaited_.count(Kind::Entrust) != 0;
+void ZkStockEntrustPage::clearOrderForm() {
+    // A form cleared as the order went holds the next one by now.
+    if (!clearsFormOnSend()) _resetAll();
 }
 
-bool ZkStockEntrustPage::sendOrderPacket(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkStockEntrustPage::clearOrderQuantity() {
+    if (!clearsFormOnSend()) _volumeField->setText("");
+}
+
+bool ZkStockEntrustPage::sendSingleOrder(const std::shared_ptr<ZkNetEvent>& event,
+                                         const std::string& title) {
+    if (!event) return false;
+    event->setSenderId(wireSenderId(kSenderEntrust));
+    zkorder::OrderDesk::Order how;
+    how.title = title;
+    // The desk calls back only while the page is shown and the desk (a member) lives.
+    how.tellAccepted = [this](const zkorder::Outcome& outcome) { tellOrderAccepted(outcome); };
+    how.clearQuantity = [this] { clearOrderQuantity(); };
+    how.clearForm = [this] { clearOrderForm(); };
+    how.askAgain = [this] { _refresh(); };
+    how.after = [this](const zkorder::Outcome&) { finishOrder(); };
+    return desk_.send(event, std::move(how));
+}
+
+void ZkStockEntrustPage::tellOrderAccepted(const zkorder::Outcome& outcome) {
+    const zkorder::Texts& texts = desk_.business().texts;
+    ZkConfigration::MessageBox(outcome.entrustNo.empty()
+                                   ? std::string(texts.submitted)
+                                   : texts.submittedNo + outcome.entrustNo + " ");
+}
+
+bool ZkStockEntrustPage::sendSplitPart(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
     event->setSenderId(wireSenderId(kSenderEntrust));
     zkorder::OrderDesk::Order how;
     how.title = orderTitle();
-    // The desk calls back only while the page is shown and the desk (a member) lives.
-    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
+    how.ended = [this](const zkorder::Outcome& outcome) { splitPartEnded(outcome); };
     return desk_.send(event, std::move(how));
 }
 
@@ -1414,11 +1409,6 @@ std::string ZkStockEntrustPage::ownSeat(const std::string& account) const {
 }
 
 void ZkStockEntrustPage::sendEntrustRequest() {
-    if (_packetsLeft <= 0) {
-        // Every seat has had its packet: what is left is not sent, and what was placed stands.
-        finishOrder();
-        return;
-    }
     auto packet = newCounterPacket(CounterRequest::Order);
     put(*packet, "stock_account", _ticket.account);
     if (!_ticket.exchangeType.empty()) put(*packet, "exchange_type", _ticket.exchangeType);
@@ -1426,74 +1416,29 @@ void ZkStockEntrustPage::sendEntrustRequest() {
     put(*packet, "stock_code", _ticket.code);
     put(*packet, "entrust_price", _ticket.price);
     if (auto flag = confirmFlagText()) put(*packet, "confirm_flag", *flag);
-    partOut_ = {};
-    if (isBuyForm()) {
-        put(*packet, "entrust_bs", "1");
+    const bool overSeats = isSellForm() && !_ticket.seats.empty();
+    if (isBuyForm() || isSellForm()) put(*packet, "entrust_bs", isBuyForm() ? "1" : "2");
+    if (overSeats) {
+        const auto part = plan_.next();
+        if (!part) {
+            // Every seat has had its packet: what is left is not sent, and what was placed stands.
+            finishOrder();
+            return;
+        }
+        if (part->namesSeat) put(*packet, "seat_no", part->seat);
+        put(*packet, "entrust_amount", part->amountText());
+    } else if (isBuyForm() || isSellForm()) {
         put(*packet, "entrust_amount", _ticket.quantity);
-        _remainVolume = 0;
-    } else if (isSellForm()) {
-        put(*packet, "entrust_bs", "2");
-        const std::string own = ownSeat(_ticket.account);
-        bool placed = false;
-        if (_ticket.seats.empty()) {
-            put(*packet, "entrust_amount", _ticket.quantity);
-            _remainVolume = 0;
-            placed = true;
-        } else if (_ticket.seats.size() >= 2) {
-            for (auto it = _ticket.seats.begin(); it != _ticket.seats.end(); ++it) {
-                const auto& seat = *it;
-                const std::string seatNo = text(seat->seatNo());
-                if (seatNo == own || seat->enableAmout() <= 0) continue;
-                put(*packet, "seat_no", seatNo);
-                if (seat->enableAmout() >= _remainVolume) {
-                    put(*packet, "entrust_amount", amountText(_remainVolume));
-                    _alertArray.push_back(resultLine(seatNo, _remainVolume));
-                    partOut_ = {seatNo, _remainVolume, {}};
-                    _remainVolume = 0;
-                } else {
-                    put(*packet, "entrust_amount", amountText(seat->enableAmout()));
-                    partOut_ = {seatNo, seat->enableAmout(), {}};
-                    _remainVolume -= seat->enableAmout();
-                    _alertArray.push_back(resultLine(seatNo, seat->enableAmout()));
-                    _ticket.seats.erase(it);
-                }
-                placed = true;
-                break;
-            }
-        }
-        if (!placed) {
-            // One seat left, or none but the account's own holds any: the rest goes to the
-            // account's own seat, without seat_no unless the page names the seat of every part:
-            // then the seat that holds the rest, the account's own when it holds any.
-            std::string seatNo = own;
-            if (namesSeatOfEveryPart()) {
-                const auto holds = [&](const std::string& no) {
-                    return std::any_of(
-                        _ticket.seats.begin(), _ticket.seats.end(), [&](const auto& seat) {
-                            return text(seat->seatNo()) == no && seat->enableAmout() > 0;
-                        });
-                };
-                if (!holds(own)) {
-                    for (const auto& seat : _ticket.seats) {
-                        if (seat->enableAmout() <= 0) continue;
-                        seatNo = text(seat->seatNo());
-                        break;
-                    }
-                }
-                if (!seatNo.empty()) put(*packet, "seat_no", seatNo);
-            }
-            put(*packet, "entrust_amount", amountText(_remainVolume));
-            _alertArray.push_back(resultLine(seatNo, _remainVolume));
-            partOut_ = {seatNo, _remainVolume, {}};
-            _remainVolume = 0;
-        }
     }
     if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) &&
         !_ticket.eligRiskMatchFlag.empty())
         put(*packet, "elig_riskmatch_flag", _ticket.eligRiskMatchFlag);
-    --_packetsLeft;
     // A packet that cannot go ends the order through the desk (NotSent), told as such.
-    sendOrderPacket(ZkNetEvent::initWithPacketObject(packet.get()));
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (plan_.split())
+        sendSplitPart(event);
+    else
+        sendSingleOrder(event, orderTitle());
 }
 
 std::optional<std::string> ZkStockEntrustPage::confirmFlagText() const {
@@ -1633,9 +1578,6 @@ bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
         case kSenderSellable:
         case kSenderSellableSilent:
             responseForAvailableSell(event);
-            break;
-        case kSenderEntrust:
-            responseForEntrust(event);
             break;
         case kSenderCodeLookup:
             reponseForSearchStockCodeEx(event);
@@ -1792,99 +1734,61 @@ void ZkStockEntrustPage::responseForPriceRequest(const std::shared_ptr<ZkNetEven
     sendAvailableRequest(true);
 }
 
-void ZkStockEntrustPage::showOrderOutcome(const std::string& message, const std::string& title) {
-    ZkConfigration::MessageBox_title(message, title);
-}
-
 void ZkStockEntrustPage::finishOrder() {
     orderUnderWay_ = false;
-    _remainVolume = 0;
     _ticket.seats.clear();
-    splitSell_ = false;
-    _packetsLeft = 0;
-    _alertArray.clear();
-    _entrustArray.clear();
-    placedParts_.clear();
-    partOut_ = {};
+    plan_ = {};
 }
 
-void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    orderEnded(zkorder::outcomeOf(event));
-}
+namespace {
 
-void ZkStockEntrustPage::orderEnded(const zkorder::Outcome& outcome) {
-    // The quantity goes with every end, so that a retry is a new order the user types.
-    _volumeField->setText("");
-    auto numbers = [&] {
-        std::string s;
-        for (const auto& n : _entrustArray) s += n + " ";
-        return s;
-    };
-    const std::string placed =
-        _entrustArray.empty() ? std::string() : "\n已提交的委托编号：" + numbers();
-    // A split that stops here names the shares that never went; the part out went unless it
-    // could not be sent.
-    const std::string notSent =
-        !splitSell_ ? std::string()
-                    : notSentLine(_remainVolume +
-                                  (outcome.end == zkorder::End::NotSent ? partOut_.shares : 0));
-    switch (outcome.end) {
-        case zkorder::End::Unknown:
-            // Whether the counter took the order is not known: the user is sent to the order
-            // query, and the rest of a split order is not sent. A split part is told as the
-            // notice of a page gone tells it: the parts placed, the part out, what never went.
-            zkorder::showOutcomeUnknown(splitSell_ ? orderTitle() : std::string());
-            finishOrder();
-            _refresh();
-            zkorder::notifyOrderPlaced();
-            return;
-        case zkorder::End::NotSent:
-            showOrderOutcome(
-                (_entrustArray.empty() ? outcome.info
-                                       : "委托未能全部发出，已提交的委托编号：" + numbers()) +
-                    notSent,
-                "提示");
-            finishOrder();
-            return;
-        case zkorder::End::SessionEnded: {
-            ZkConfigration::MessageBox(zkorder::kTextSessionEnded + placed + notSent);
-            finishOrder();
-            return;
-        }
-        case zkorder::End::Refused: {
-            const std::string& info = outcome.info;
-            std::string message = _alertArray.empty() ? info : _alertArray.back() + "," + info;
-            ZkConfigration::MessageBox(message + placed + notSent);
-            const bool placedSome = !_entrustArray.empty();
-            finishOrder();
-            if (placedSome) zkorder::notifyOrderPlaced();
-            return;
-        }
+// What the business's table has the page do at an end that reached the counter.
+const zkorder::AtEnd* atEndOf(const zkorder::Business& business, zkorder::End end) {
+    switch (end) {
         case zkorder::End::Accepted:
-            break;
+            return &business.accepted;
+        case zkorder::End::Refused:
+            return &business.refused;
+        case zkorder::End::Unknown:
+            return &business.unknown;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            return nullptr;
     }
-    const std::string& entrustNo = outcome.entrustNo;
-    if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
-    if (partOut_.shares > 0) placedParts_.push_back({partOut_.seat, partOut_.shares, entrustNo});
-    partOut_ = {};
-    if (_remainVolume > 0 && _packetsLeft > 0) {
-        sendEntrustRequest();
-        if (!awaitingOrderAnswer()) finishOrder();
-        return;
-    }
-    std::string message = _entrustArray.empty() || entrustNo.empty()
-                              ? std::string(kTextSubmitted)
-                              : std::string("交易委托请求已提交,委托编号：") + numbers();
-    if (_remainVolume > 0) message += "\n未能委托的数量：" + amountText(_remainVolume);
-    ZkConfigration::MessageBox(message);
-    afterCompletedOrder();
-    finishOrder();
-    zkorder::notifyOrderPlaced();
+    return nullptr;
 }
 
-void ZkStockEntrustPage::afterCompletedOrder() {
-    _refresh();
-    if (!clearsFormOnSend()) _resetAll();
+}  // namespace
+
+void ZkStockEntrustPage::splitPartEnded(const zkorder::Outcome& outcome) {
+    if (outcome.accepted()) {
+        plan_.placed(outcome.entrustNo);
+        if (plan_.goesOn()) {
+            sendEntrustRequest();
+            if (!awaitingOrderAnswer()) finishOrder();
+            return;
+        }
+    }
+    // The split ends here: told once of all its parts, in the business's words. A part of
+    // unknown outcome stops it, and is told as the notice of a page gone tells it.
+    const zkorder::Business& business = desk_.business();
+    if (outcome.end == zkorder::End::Unknown)
+        zkorder::showOutcomeUnknown(orderTitle());
+    else
+        ZkConfigration::MessageBox(plan_.endText(outcome, business.texts));
+    // Parts the counter took changed the account, whatever became of the last one.
+    const bool changed = plan_.placedAny() || outcome.end == zkorder::End::Accepted ||
+                         outcome.end == zkorder::End::Unknown;
+    if (changed && business.changesAccount) zkorder::notifyOrderPlaced();
+    const zkorder::AtEnd* at = atEndOf(business, outcome.end);
+    zkorder::AtEnd atEnd = at ? *at : zkorder::AtEnd{};
+    if (plan_.placedAny()) atEnd.asksAgain = true;
+    if (atEnd.clear == zkorder::Clear::Form)
+        clearOrderForm();
+    else if (atEnd.clear == zkorder::Clear::Quantity)
+        clearOrderQuantity();
+    if (atEnd.asksAgain) _refresh();
+    finishOrder();
 }
 
 void ZkStockEntrustPage::responseForDelistingSubscribe(const std::shared_ptr<ZkNetEvent>& event) {

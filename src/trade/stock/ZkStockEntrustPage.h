@@ -23,6 +23,7 @@
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
+#include "trade/stock/ZkSplitSellPlan.h"
 #include "widgets/ZkDataPicker.h"
 #include "widgets/ZkTradeQwertyKeyBoardView.h"
 #include "widgets/ZkTradeSearchView.h"
@@ -40,8 +41,9 @@ class ZkStockAccountModel;
 // kind, and all answers about a security the form has left, are dropped. One order at a time:
 // each goes only after the "确定" of its own confirmation, and a further one waits until the
 // counter has answered it. The order packets go through the page's order desk, with a listener
-// of their own, so that an order still out when the page leaves is told all the same. Main
-// thread only.
+// of their own, so that an order still out when the page leaves is told all the same. A single
+// order ends by its business's table; a sell split over the seats (ZkSplitSellPlan) goes on
+// part by part and tells its end of all its parts. Main thread only.
 class ZkStockEntrustPage : public ZkViewPage,
                            public ZkTradeFuncPage,
                            public pf::TextFieldDelegate,
@@ -99,8 +101,14 @@ public:
     static constexpr const char* kTextDelistForbidden = "该股票为退市版块，不允许交易！";
     static constexpr const char* kTextBusy = zkorder::kTextBusy;
 
-    // initWithFrame: builds the panes, the form, the keypad and the picker.
-    explicit ZkStockEntrustPage(const pf::Rect& frame = {});
+    // The stock order as the desk ends it: an order's table, told in the stock order's words.
+    static constexpr zkorder::Business kStockOrder{
+        .texts = {.submitted = kTextSubmitted, .submittedNo = "交易委托请求已提交,委托编号："}};
+
+    // initWithFrame: builds the panes, the form, the keypad and the picker. A page of another
+    // business gives its own, which its orders are ended by (a constant).
+    explicit ZkStockEntrustPage(const pf::Rect& frame = {},
+                                const zkorder::Business& business = kStockOrder);
     ~ZkStockEntrustPage() override;
     static std::shared_ptr<ZkStockEntrustPage> initWithFrame(const pf::Rect& frame);
     // The registry's creator.
@@ -214,15 +222,17 @@ public:
     int32_t downLimitPrice() const { return _downLimitPrice; }
     int32_t hand() const { return _hand; }
     int64_t availableVolume() const { return _availableVolume; }
-    int64_t remainVolume() const { return _remainVolume; }
+    // The shares of the sell on its way not sent yet.
+    int64_t remainVolume() const { return plan_.remaining(); }
     // From the "确定" of a confirmation until the order's last answer (or its end otherwise); an
     // order out when the page left keeps it until it ends.
     bool orderUnderWay() const { return orderUnderWay_ || desk_.pending(); }
     const std::vector<std::shared_ptr<ZkStockAccountModel>>& seatNoModelArray() const {
         return _seatNoModelArray;
     }
-    const std::vector<std::string>& alertArray() const { return _alertArray; }
-    const std::vector<std::string>& entrustArray() const { return _entrustArray; }
+    // A line per part of the sell on its way, and the numbers the counter gave its parts.
+    const std::vector<std::string>& alertArray() const { return plan_.resultLines(); }
+    const std::vector<std::string>& entrustArray() const { return plan_.entrustNumbers(); }
     // The field the keypad writes into; none before any has the focus.
     pf::TextField* editingField() const { return _focusField; }
     bool priceWarned() const { return _priceWarned; }
@@ -240,8 +250,6 @@ protected:
     static void showOrderOutcomeUnknown();
     // The counter refused the order: its text, or "委托失败" without one.
     static void tellOrderRefused(const std::string& info);
-    // The counter took the order: its number where the answer gave one.
-    static void tellOrderSubmitted(const std::string& entrustNo);
 
     // The counter requests of the page. The stock counter's packets here; a page of another
     // counter makes its own packets of the same functions and columns.
@@ -308,10 +316,9 @@ protected:
     virtual uint32_t fractionLot() const { return isBuyForm() ? 100 : 1; }
     // A security was taken, before its amount is asked.
     virtual void securityTaken(const std::string& /*exchangeType*/) {}
-    // Whether the form is cleared as soon as the order goes, rather than once it is complete;
-    // the later packets of a split sell go for what was confirmed all the same.
+    // Whether the form is cleared as soon as the order goes, rather than at its end; the later
+    // packets of a split sell go for what was confirmed all the same.
     virtual bool clearsFormOnSend() const { return false; }
-    void afterCompletedOrder();
     // The confirm_flag column of the order; none leaves it out.
     virtual std::optional<std::string> confirmFlagText() const;
     // The entrust_price column of the sellable amount; none leaves it out.
@@ -341,9 +348,6 @@ protected:
     // and the quantity, and for a split sell its placed parts, the part out and what is not sent.
     // A split's part of unknown outcome is told under it on a shown page too.
     std::string orderTitle() const;
-    // The end of an order packet, from the desk or (for a page that sends its orders itself) from
-    // its answer: the page's texts, the next part of a split, or the order's end.
-    void orderEnded(const zkorder::Outcome& outcome);
     // Held weakly by widget actions, so that an action outliving the page does nothing.
     std::weak_ptr<ZkStockEntrustPage*> aliveToken() const { return alive_; }
     // The delegate of the page's own alerts, which reports to the page while it lives.
@@ -363,7 +367,6 @@ protected:
     void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSellFor403(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
     void reponseForSearchStockCodeEx(const std::shared_ptr<ZkNetEvent>& event);
     void responseForPriceRequest(const std::shared_ptr<ZkNetEvent>& event);
     void responseForDelistingSubscribe(const std::shared_ptr<ZkNetEvent>& event);
@@ -409,7 +412,7 @@ protected:
     std::optional<std::string> stockAccountOfForm(const std::string& exchangeType) const;
     std::string amountExchangeType() const;
     int16_t decimalsOfSecurity() const;
-    void showOrderOutcome(const std::string& message, const std::string& title);
+    // The order on its way is over: its ticket and its plan go, and another may start.
     void finishOrder();
     std::string ownSeat(const std::string& account) const;
 
@@ -423,7 +426,8 @@ protected:
         std::string prop;
         // As typed; a split sell divides its whole shares.
         std::string quantity;
-        // The seats still to be drained by a split sell, in the order of the positions answer.
+        // The seats that hold the security, in the order of the positions answer: a sell over
+        // them is planned from these.
         std::vector<std::shared_ptr<ZkStockAccountModel>> seats;
         std::string name;
         std::string eligRiskMatchFlag;
@@ -439,9 +443,15 @@ protected:
     bool confirmOrder(OrderTicket ticket, const std::string& message);
     // Tells the user that an order is under way, which then refuses another one.
     bool busyWithOrder() const;
-    // Sends an order packet through the desk (its own listener); false when it could not go, its
-    // end then told already.
-    bool sendOrderPacket(const std::shared_ptr<ZkNetEvent>& event);
+    // Sends one order through the desk (its own listener), ended by the business's table: at
+    // each end the quantity, the form and the lists as the table says, and the order on its way
+    // finished; the title names it once the page is gone. False when it could not go, its end
+    // then told already.
+    bool sendSingleOrder(const std::shared_ptr<ZkNetEvent>& event, const std::string& title);
+    // Tells a single order the counter took: the stock order names its number as a split lists
+    // its numbers, each followed by a space. A page of a business with an answer of its own
+    // tells it in that business's words.
+    virtual void tellOrderAccepted(const zkorder::Outcome& outcome);
 
     // The page's orders on the wire, one at a time.
     zkorder::OrderDesk desk_;
@@ -497,9 +507,6 @@ protected:
     std::string delistDate_;
     std::string warningInfo_;
     std::vector<std::shared_ptr<ZkStockAccountModel>> _seatNoModelArray;
-    int64_t _remainVolume = 0;
-    std::vector<std::string> _alertArray;
-    std::vector<std::string> _entrustArray;
     // Whole shares, exactly, however many.
     int64_t _availableVolume = 0;
 
@@ -516,10 +523,6 @@ private:
     };
     // The request awaited per kind.
     std::map<Kind, Awaited> awaited_;
-    // Whether the user confirmed a special-board warning for the order on its way.
-    // Packets the order on its way may still send: a split sell never sends more packets than
-    // there are seats holding the security.
-    int32_t _packetsLeft = 0;
     // The confirmation on screen and the ticket it shows.
     struct Confirmation {
         std::weak_ptr<pf::AlertView> alert;
@@ -527,22 +530,19 @@ private:
     };
     std::optional<Confirmation> confirmation_;
     bool orderUnderWay_ = false;
-    // Whether the order on its way is a sell split over the seats, decided as it starts: the
-    // seats it drains go from the ticket as their parts go.
-    bool splitSell_ = false;
-    // The parts of a split sell the counter took, for the notice of a page gone.
-    struct PlacedPart {
-        std::string seat;
-        int64_t shares = 0;
-        std::string entrustNo;
-    };
-    std::vector<PlacedPart> placedParts_;
-    // The part out: its seat and shares.
-    PlacedPart partOut_;
-    // Starts the confirmed order: its ticket, its quantity and the packets it may send.
+    // The sell on its way over the seats that hold the security, planned as it starts.
+    ZkSplitSellPlan plan_;
+    // Starts the confirmed order: its ticket, and for a sell over the seats its plan.
     void startOrder(OrderTicket ticket);
     // Whether the order's packet is on its way to the counter.
-    bool awaitingOrderAnswer() const;
+    bool awaitingOrderAnswer() const { return desk_.pending(); }
+    // Sends a part of a split sell; its end goes on to the next part, or ends the sell.
+    bool sendSplitPart(const std::shared_ptr<ZkNetEvent>& event);
+    void splitPartEnded(const zkorder::Outcome& outcome);
+    // What the page clears and asks again at an end, as the business's table says; the single
+    // order's desk does it for its end, the split for the end of its last part.
+    void clearOrderForm();
+    void clearOrderQuantity();
     bool _priceWarned = false;
     bool _codeHandlingAttached = true;
     // Held weakly by the widgets' actions.

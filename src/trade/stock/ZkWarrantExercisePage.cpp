@@ -11,7 +11,6 @@
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkStockBasicInfo.h"
-#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
@@ -39,7 +38,8 @@ int32_t wholeOfText(const std::string& s) {
 
 }  // namespace
 
-ZkWarrantExercisePage::ZkWarrantExercisePage(const pf::Rect& frame) : ZkStockEntrustPage(frame) {}
+ZkWarrantExercisePage::ZkWarrantExercisePage(const pf::Rect& frame)
+    : ZkStockEntrustPage(frame, kExercise) {}
 
 std::shared_ptr<ZkWarrantExercisePage> ZkWarrantExercisePage::initWithFrame(const pf::Rect& frame) {
     auto page = std::make_shared<ZkWarrantExercisePage>(frame);
@@ -233,13 +233,8 @@ void ZkWarrantExercisePage::sendEntrustRequest() {
     packet->setEntrustPrice(std::string("1"));
     packet->setStockCode(exercise.code);
     packet->setEntrustAmount(exercise.quantity);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    if (!event) return;
-    event->setSenderId(kSenderEntrust);
-    zkorder::OrderDesk::Order how;
-    how.title = "行权 " + exercise.code + " " + exercise.quantity + "股";
-    how.ended = [this](const zkorder::Outcome& outcome) { responseForExercise(outcome); };
-    desk_.send(event, std::move(how));
+    sendSingleOrder(ZkNetEvent::initWithPacketObject(packet.get()),
+                    businessName() + " " + exercise.code + " " + exercise.quantity + "股");
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -290,28 +285,4 @@ void ZkWarrantExercisePage::responseForWarrantLookup(const std::shared_ptr<ZkNet
         _tradeInfoCtrller->updateWithStockBasicInfo(ZkStockBasicInfo::initWithCode_andType(
             info->code(), static_cast<int16_t>(info->type())));
     }
-}
-
-void ZkWarrantExercisePage::responseForExercise(const zkorder::Outcome& outcome) {
-    _volumeField->setText("");
-    zkorder::notifyOrderPlaced(outcome);
-    switch (outcome.end) {
-        case zkorder::End::Unknown:
-            // Whether the counter took the order is not known: the user is sent to the order
-            // query, and the funds and positions are asked again.
-            showOrderOutcomeUnknown();
-            _refresh();
-            return;
-        case zkorder::End::Refused:
-            tellOrderRefused(outcome.info);
-            return;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-        case zkorder::End::Accepted:
-            break;
-    }
-    _refresh();
-    tellOrderSubmitted(outcome.entrustNo);
 }

@@ -11,7 +11,8 @@
 // code and a quantity, exercised in one packet (entrust_prop "P"). It keeps the positions table,
 // the quote panel, the keypad and the account picker of the stock order page, and shows the
 // account's available funds instead of a price. No direction, price, seat split or agreement.
-// An order whose answer times out is reported as of unknown state, never as accepted. Main thread
+// The form is cleared as the exercise goes; its end is told in the exercise's words, and an
+// accepted one, or one of unknown outcome, asks the positions and the funds again. Main thread
 // only.
 class ZkWarrantExercisePage : public ZkStockEntrustPage {
 public:
@@ -26,6 +27,14 @@ public:
     static constexpr const char* kTextNoAvailable = "无权证可用数量!";
     static constexpr const char* kTextOverAvailable = "行权数量不得超过权证可用数量!";
     static constexpr const char* kTextSubmitted = "委托请求已提交";
+
+    // The exercise as the desk ends it: an order's table, in the exercise's words.
+    static constexpr zkorder::Business kExercise{
+        .texts = {.submitted = kTextSubmitted,
+                  .submittedNo = "委托请求已提交, 委托编号:",
+                  .busy = "行权委托正在处理中，请稍候",
+                  .sessionEnded = "交易登录已失效，本次行权委托未提交，请重新登录后再行权",
+                  .refused = "行权委托失败"}};
 
     explicit ZkWarrantExercisePage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkWarrantExercisePage> initWithFrame(const pf::Rect& frame);
@@ -74,9 +83,12 @@ protected:
 
     void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
     void responseForWarrantLookup(const std::shared_ptr<ZkNetEvent>& event);
-    // The end of an exercise, told by the page's order desk.
-    void responseForExercise(const zkorder::Outcome& outcome);
     std::string businessName() const override { return "行权"; }
+    // The form goes as the exercise is sent: nothing of it is left for its end to clear.
+    bool clearsFormOnSend() const override { return true; }
+    void tellOrderAccepted(const zkorder::Outcome& outcome) override {
+        zkorder::tell(outcome, {}, kExercise.texts);
+    }
 
     std::shared_ptr<pf::Label> _fundHint;
     std::shared_ptr<pf::Label> _fundLabel;

@@ -69,7 +69,7 @@ std::string invalidWarning(bool priceValid, bool volumeValid) {
 }  // namespace
 
 ZkThirdTradeDJPage::ZkThirdTradeDJPage(int32_t type, int32_t direction, const pf::Rect& frame)
-    : ZkStockEntrustPage(frame), type_(type) {
+    : ZkStockEntrustPage(frame, kThirdOrder), type_(type) {
     _type = direction == 1 ? 1 : 0;
 }
 
@@ -154,8 +154,6 @@ void ZkThirdTradeDJPage::componentDidDisappear() {
     ZkStockEntrustPage::componentDidDisappear();
     confirming_ = false;
     confirmed_.reset();
-    // The order out is no longer the page's: its end is told by a notice naming it.
-    desk_.leave();
 }
 
 // --- Form ----------------------------------------------------------------------------------------
@@ -386,7 +384,14 @@ void ZkThirdTradeDJPage::sendEntrustRequest() {
     event->setSenderId(wireSenderId(kSenderEntrust));
     zkorder::OrderDesk::Order how;
     how.title = std::string(_type == 1 ? "卖出" : "买入") + " " + order.code + " " + order.amount;
-    how.ended = [this](const zkorder::Outcome& outcome) { responseForThirdEntrust(outcome); };
+    how.business = &orderBusiness();
+    // The form went as the order did; an end that clears it clears the quote it took since, so
+    // that a retry is deliberate. The desk calls back only while the page is shown.
+    how.clearForm = [this] {
+        autoFillPrice_ = false;
+        resetStockQuote();
+    };
+    how.askAgain = [this] { _refresh(); };
     if (!desk_.send(event, std::move(how))) return;
     if (order.codeType != 0 && !ZkSysConfig::isMyStockContainCode_type(order.code, order.codeType))
         ZkSysConfig::addMyStockWithCode_type(order.code, order.codeType);
@@ -472,37 +477,4 @@ void ZkThirdTradeDJPage::responseForAvailableSellOfBoard(const std::shared_ptr<Z
     if (answer->nextRow()) amount = wholeOf(valueOf(text(answer->getEnableAmount())));
     _availableVolume = static_cast<float>(amount);
     _availableLabel->setText(std::to_string(amount));
-}
-
-void ZkThirdTradeDJPage::responseForThirdEntrust(const zkorder::Outcome& outcome) {
-    _volumeField->setText("");
-    zkorder::End end = outcome.end;
-    // An answer whose envelope says nothing and that has no body says nothing of the order.
-    if (end == zkorder::End::Refused && outcome.answer && outcome.answer->getReturnCode() == 0 &&
-        outcome.answer->getErrorNO() == 0 && !outcome.answer->getMessageBody())
-        end = zkorder::End::Unknown;
-    switch (end) {
-        case zkorder::End::Accepted:
-            autoFillPrice_ = false;
-            resetStockQuote();
-            _refresh();
-            if (notifiesEveryOrder()) zkorder::notifyOrderPlaced();
-            tellOrderSubmitted(outcome.entrustNo);
-            return;
-        case zkorder::End::Unknown:
-            // The counter may hold the order: the lists are asked again so that it shows.
-            showOrderOutcomeUnknown();
-            _refresh();
-            zkorder::notifyOrderPlaced();
-            return;
-        case zkorder::End::Refused:
-            tellOrderRefused(outcome.info);
-            return;
-        case zkorder::End::NotSent:
-            ZkConfigration::MessageBox(outcome.info);
-            return;
-        case zkorder::End::SessionEnded:
-            zkorder::tell(outcome);
-            return;
-    }
 }

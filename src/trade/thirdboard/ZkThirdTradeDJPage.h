@@ -16,9 +16,10 @@ class ZkThirdMarketEntrustPacket;
 // positions on sell pages. The account picked drives every request. The price and lot checks
 // colour the fields and note themselves in the confirmation, which still shows: the counter's
 // answer decides. The amount available stays the last one answered until another replaces it.
-// One order is out at a time; it is an acceptance only when neither its envelope nor its body
-// says otherwise, and every end of it is told once, also after the page has gone. Main thread
-// only.
+// The form is emptied as the order goes. One order is out at a time, ended by the board's table:
+// an accepted one, or one of unknown outcome, empties the form again and asks the lists; a
+// refused one leaves the form as it is. Every end is told once, also after the page has gone.
+// Main thread only.
 class ZkThirdTradeDJPage : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkThirdTradeDJPage";
@@ -32,6 +33,14 @@ public:
     static constexpr const char* kTextNoPosition = "无此股票持仓，或\n系统暂不支持交易";
     static constexpr const char* kTextSubmitted = "委托请求已提交";
     static constexpr const char* kTextBusy = zkorder::kTextBusy;
+
+    // The board's orders as the desk ends them: an order's table, in the board's words. An
+    // intention order only makes a wish to trade known: it changes no account.
+    static constexpr zkorder::Texts kThirdTexts{.submitted = kTextSubmitted,
+                                                .submittedNo = "委托请求已提交, 委托编号:"};
+    static constexpr zkorder::Business kThirdOrder{.texts = kThirdTexts};
+    static constexpr zkorder::Business kThirdIntention{.texts = kThirdTexts,
+                                                       .changesAccount = false};
 
     ZkThirdTradeDJPage(int32_t type, int32_t direction, const pf::Rect& frame = {});
     // init_direction: builds the page of the order type and direction.
@@ -77,6 +86,10 @@ public:
 
     float availableVolumeOfPage() const { return _availableVolume; }
     bool orderInFlight() const { return desk_.pending(); }
+    // The business of the page's orders: an intention order's (type 0), else an order's.
+    const zkorder::Business& orderBusiness() const {
+        return type_ == 0 ? kThirdIntention : kThirdOrder;
+    }
 
 protected:
     void buildThirdForm();
@@ -116,20 +129,14 @@ protected:
     virtual std::string confirmationMessage(const Confirmed& order) const;
     // Whether the form holds what the order needs besides code, price and quantity.
     virtual bool passesOwnChecks() { return true; }
-    virtual bool notifiesEveryOrder() const { return type_ == 1; }
     // Whether the top table lists the board's quotations (buy pages) or the positions.
     virtual bool listsQuotations() const { return _type == 0; }
 
     void responseForAvailableBuyOfBoard(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSellOfBoard(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForThirdEntrust(const zkorder::Outcome& outcome);
 
     int32_t type_ = 0;
     bool autoFillPrice_ = true;
     bool confirming_ = false;
     std::optional<Confirmed> confirmed_;
-
-private:
-    // The order out; last, so that it goes first and calls the page no more.
-    zkorder::OrderDesk desk_;
 };

@@ -43,7 +43,6 @@ protected:
     void buildConfirmForm();
     void setBottomMiddleFrame(const pf::Rect& frame) override;
     bool listsQuotations() const override { return true; }
-    bool notifiesEveryOrder() const override { return true; }
     bool wantsQuotePrice() const override { return _reqPrice && !unNeedAutoPrice_; }
     // After a row pick the row's price stays.
     void securityTaken(const std::string&) override { autoFillPrice_ = !unNeedAutoPrice_; }

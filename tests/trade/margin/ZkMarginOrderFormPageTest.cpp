@@ -155,8 +155,9 @@ TEST_F(MarginOrderFormPageTest, TheQuantityTakingTheFocusBringsItsFractionButton
 // Every end of an order on every form page is told once, as the page tells it: the number of an
 // accepted order, the counter's text of a refused one, and "outcome unknown" for a server
 // time-out, a lost answer, one that comes after the time-out, or a closed connection, with the
-// quantity cleared. One order goes on the wire for each confirmation, and afterwards the page
-// orders again and hears the answer.
+// form cleared. A refusal keeps the whole form, quantity included, for a corrected order. One
+// order goes on the wire for each confirmation, and afterwards the page orders again and hears
+// the answer.
 TEST_F(MarginOrderFormPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
     static constexpr const char* kClosed = "connection closed";
     ASSERT_NO_FATAL_FAILURE(openDebts());
@@ -222,11 +223,13 @@ TEST_F(MarginOrderFormPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain
                 case Told::Refused:
                     EXPECT_EQ(message, e.text);
                     EXPECT_EQ(page->codeField()->text(), kCode) << "kept for a corrected order";
+                    EXPECT_EQ(page->volumeField()->text(), "100") << "the quantity with it";
                     break;
                 case Told::Unknown:
                     EXPECT_EQ(title, ZkNetworkController::kTimeOutTitle);
                     EXPECT_EQ(message, ZkNetworkController::kTimeOutMessage);
                     EXPECT_EQ(page->volumeField()->text(), "") << "a retry is a new order";
+                    EXPECT_EQ(page->codeField()->text(), "") << "typed anew, all of it";
                     break;
             }
             EXPECT_FALSE(page->orderUnderWay());

@@ -244,6 +244,7 @@ TEST_F(ZkBjhgEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
             }
         } else {
             EXPECT_EQ(message, zkorderends::refusal(row.wire));
+            EXPECT_EQ(page->entryField()->text(), "2000") << "kept for a corrected order";
         }
         EXPECT_TRUE(page->buyButton()->isEnabled());
 
@@ -268,6 +269,21 @@ TEST_F(ZkBjhgEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
     }
 }
 
+// The order refused for the ended session says so in the quoted repurchase's words, once.
+TEST_F(ZkBjhgEntrustPageTest, AnOrderRefusedForTheEndedSessionIsToldInItsOwnWords) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    zkorderends::arm(*server, zkorderends::Wire::SessionEnded, 103, 7702);
+    buy(*page, "2000");
+    confirmAlert();
+    EXPECT_EQ(takeAlert(), ZkBjhgEntrustPage::kQuotedRepo.texts.sessionEnded);
+    settle(0.5);
+    EXPECT_TRUE(noAlert()) << "told once";
+    EXPECT_FALSE(page->orderPending());
+    EXPECT_EQ(requestsOf(103, 7702).size(), 1u);
+    EXPECT_TRUE(repoContracts().empty());
+}
+
 // A press while the order is out is told to wait and sends nothing; the order is told once.
 TEST_F(ZkBjhgEntrustPageTest, APressWhileAnOrderIsOutIsToldToWait) {
     recordAndPass(103, 7702);
@@ -277,7 +293,7 @@ TEST_F(ZkBjhgEntrustPageTest, APressWhileAnOrderIsOutIsToldToWait) {
     confirmAlert();
     ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7702).size() == 1; }));
     buy(*page, "3000");
-    EXPECT_EQ(takeAlert(), zkorder::kTextBusy);
+    EXPECT_EQ(takeAlert(), ZkBjhgEntrustPage::kQuotedRepo.texts.busy);
     EXPECT_TRUE(noAlert()) << "no confirmation";
     server->releaseHeld();
     EXPECT_EQ(takeAlert().rfind("委托请求已提交, 委托编号:", 0), 0u);
@@ -293,7 +309,7 @@ TEST_F(ZkBjhgEntrustPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         std::string told;
     };
     const Case cases[] = {
-        {false, zkorder::kTextSubmittedNo},
+        {false, ZkBjhgEntrustPage::kQuotedRepo.texts.submittedNo},
         {true, zkorderends::unknownMessage()},
     };
     recordAndPass(103, 7702);

@@ -11,6 +11,7 @@
 
 #include "config/ZkFunctionConfig.h"
 #include "net/ZkNetworkController.h"
+#include "support/MessageRecorder.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/repo/OrderEndRows.h"
@@ -72,9 +73,12 @@ protected:
             return p->orderInFlight();
         return false;
     }
-    static std::string submittedText(bool variant) {
-        return variant ? "交易委托请求已提交,委托编号：" : "委托请求已提交, 委托编号:";
+    // The repo page tells in the repo order's words, the variant in the stock order's.
+    static const zkorder::Texts& textsOf(bool variant) {
+        return variant ? ZkStockEntrustPage::kStockOrder.texts
+                       : ZkTradeBondsCashPage::kRepoOrder.texts;
     }
+    static std::string submittedText(bool variant) { return textsOf(variant).submittedNo; }
     // Fills the form for a thousand at 2.5 and presses 委托; the confirmation shown.
     void askToConfirm(std::shared_ptr<pf::AlertView>* shown) {
         if (page->codeField()->text() != kRepoCode) {
@@ -136,6 +140,9 @@ protected:
                 }
             } else {
                 EXPECT_EQ(message, zkorderends::refusal(row.wire));
+                // A refusal leaves the form as the sending left it: cleared on the repo page,
+                // kept on the variant for a corrected order.
+                EXPECT_EQ(page->volumeField()->text(), variant ? "1000" : "");
             }
             EXPECT_TRUE(page->confirmButton()->isEnabled());
 
@@ -290,7 +297,7 @@ TEST_F(BondsCashPageTest, APressWhileAnOrderIsOutIsToldToWait) {
         ASSERT_NO_FATAL_FAILURE(confirmOrder());
         ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() == orders + 1; }));
         fill("2.5", "1000");
-        expectToldToWait([&] { page->confirmPressed(); }, zkorder::kTextBusy);
+        expectToldToWait([&] { page->confirmPressed(); }, textsOf(variant).busy);
         settle();
         EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "no second confirmation";
         EXPECT_EQ(requestsOf("103/302").size(), orders + 1);
@@ -313,8 +320,8 @@ TEST_F(BondsCashPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         std::string told;
     };
     const Case cases[] = {
-        {false, false, zkorder::kTextSubmittedNo},
-        {true, false, zkorder::kTextSubmittedNo},
+        {false, false, textsOf(false).submittedNo},
+        {true, false, textsOf(true).submittedNo},
         {false, true, zkorderends::unknownMessage()},
     };
     for (const auto& c : cases) {
@@ -337,6 +344,56 @@ TEST_F(BondsCashPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
         EXPECT_FALSE(inFlight());
     }
+}
+
+// An answer that takes the order without a row is an order accepted without a number, on both
+// repo pages: told so in the page's words, the positions asked again and the trade frames told
+// once, as after any order the counter took.
+TEST_F(BondsCashPageTest, AnAcceptedAnswerWithoutARowIsAnOrderTakenWithoutANumber) {
+    auto place = server->registry().find(103, 302);
+    ASSERT_TRUE(place);
+    server->registry().on(103, 302, [this](const sim::Request& r) {
+        return server->counters().rows(r, {}, {"entrust_no"});
+    });
+    for (bool variant : {false, true}) {
+        SCOPED_TRACE(variant ? "the variant" : "the repo page");
+        ASSERT_TRUE(reverseRepoPage(variant));
+        const size_t positionQueries = requestsOf("103/403").size();
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        ASSERT_NO_FATAL_FAILURE(confirmOrder());
+        auto told = alertShown();
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->title(), "提示");
+        EXPECT_EQ(told->message(), textsOf(variant).submitted);
+        tapAlert(0);
+        EXPECT_TRUE(pumpUntil([&] { return requestsOf("103/403").size() > positionQueries; }))
+            << "the positions are asked again";
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+        EXPECT_EQ(frames.count(), 1u);
+        EXPECT_FALSE(inFlight());
+    }
+    server->registry().on(103, 302, *place);
+}
+
+// The repo order refused for the ended session says so in the repo's words, over the login page.
+TEST_F(BondsCashPageTest, ARepoOrderRefusedForTheEndedSessionIsToldInTheReposWords) {
+    ASSERT_TRUE(reverseRepoPage(false));
+    zkorderends::arm(*server, zkorderends::Wire::SessionEnded, 103, 302);
+    const size_t orders = requestsOf("103/302").size();
+    ASSERT_NO_FATAL_FAILURE(confirmOrder());
+    std::shared_ptr<pf::AlertView> told;
+    ASSERT_TRUE(pumpUntil([&] {
+        told = pf::AlertView::visibleAlert();
+        return loginPage() && told;
+    }));
+    EXPECT_EQ(told->message(), ZkTradeBondsCashPage::kRepoOrder.texts.sessionEnded);
+    tapAlert(0);
+    settle();
+    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+    EXPECT_EQ(requestsOf("103/302").size(), orders + 1);
+    EXPECT_FALSE(inFlight());
+    server->counters().faults().clearAll();
 }
 
 TEST_F(BondsCashPageTest, APageWithoutAKindAsksNoAmountAndSendsNoOrder) {

@@ -45,8 +45,12 @@ struct Subject {
     int32_t subSystem = 103;
     // Fills the form for one order, its security taken.
     std::function<void()> fill;
-    // How the page's notice of an accepted order begins.
+    // How the page's notice of an accepted order begins, shown or gone: its business's words.
     std::string accepted;
+    // What a press while the order is out hears, and an order the ended session refused: its
+    // business's words.
+    std::string busy = zkorder::kTextBusy;
+    std::string sessionEnded = zkorder::kTextSessionEnded;
     // How a notice names the order once the page is gone.
     std::string title;
 };
@@ -110,6 +114,8 @@ protected:
         spoil(s, c);
         size_t positionQueries = 0;
         ASSERT_NO_FATAL_FAILURE(placeOrder(s, &positionQueries));
+        // What the form holds once the order went: a refusal leaves it for a corrected order.
+        const std::string quantitySent = s.page->volumeField()->text();
         // A connection the server closed is noticed at the next write: its order ends by the
         // time-out like an unanswered one.
         if (c.wire == Wire::Dropped || c.wire == Wire::LateAfterTimeOut || c.wire == Wire::Closed)
@@ -135,7 +141,10 @@ protected:
         if (c.wire == Wire::LateAfterTimeOut) this->server->releaseHeld();
         expectToldOnce();
         EXPECT_EQ(this->requestsOf(fn).size(), before + 1) << "one order on the wire";
-        EXPECT_EQ(s.page->volumeField()->text(), "") << "a retry is an order typed anew";
+        if (c.told)
+            EXPECT_EQ(s.page->volumeField()->text(), quantitySent) << "kept for a correction";
+        else
+            EXPECT_EQ(s.page->volumeField()->text(), "") << "a retry is an order typed anew";
         EXPECT_FALSE(s.page->orderUnderWay());
         unspoil(s);
         // Free again; whether the next order reaches the counter is the connection's to recover.
@@ -154,7 +163,7 @@ protected:
         this->driver->tap(s.page->confirmButton());
         auto told = this->alertShown();
         ASSERT_TRUE(told);
-        EXPECT_EQ(told->message(), zkorder::kTextBusy);
+        EXPECT_EQ(told->message(), s.busy);
         this->tapAlert(0);
         this->settle();
         EXPECT_FALSE(pf::AlertView::visibleAlert()) << "no confirmation while the order is out";
@@ -178,8 +187,7 @@ protected:
         this->server->releaseHeld();
         auto told = notice();
         ASSERT_TRUE(told);
-        EXPECT_EQ(told->message().rfind(s.title + "\n" + zkorder::kTextSubmittedNo, 0), 0u)
-            << told->message();
+        EXPECT_EQ(told->message().rfind(s.title + "\n" + s.accepted, 0), 0u) << told->message();
         this->tapAlert(0);
         expectToldOnce();
         EXPECT_EQ(this->requestsOf(fn).size(), before + 1);
@@ -201,7 +209,7 @@ protected:
         ASSERT_TRUE(this->pumpUntil([&] {
             told = pf::AlertView::visibleAlert();
             return this->loginPage() && told &&
-                   told->message().find(zkorder::kTextSessionEnded) != std::string::npos;
+                   told->message().find(s.sessionEnded) != std::string::npos;
         })) << (told ? told->message() : std::string("no notice"));
         EXPECT_TRUE(this->loginPage()) << "the login page is back under the notice";
         this->tapAlert(0);

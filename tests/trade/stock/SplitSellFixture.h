@@ -149,7 +149,7 @@ protected:
             EXPECT_EQ(notice->title(), ZkNetworkController::kTimeOutTitle);
             told += std::string("\n") + ZkNetworkController::kTimeOutMessage;
         } else {
-            told += std::string("\n") + zkorder::kTextSubmittedNo +
+            told += std::string("\n") + ZkStockEntrustPage::kStockOrder.texts.submittedNo +
                     std::to_string(orders.back().entrustNo);
         }
         EXPECT_EQ(notice->message(), told);

@@ -11,7 +11,9 @@
 #include "config/ZkRequirementsConfig.h"
 #include "quote/ZkCodeInfo.h"
 #include "sim/server/Faults.h"
+#include "support/MessageRecorder.h"
 #include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/stock/StockOrderFixture.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
 
@@ -130,6 +132,8 @@ TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStop
     auto confirm = alertShown();
     ASSERT_TRUE(confirm);
     EXPECT_NE(confirm->message().find(ZkStockEntrustPage::kTextSplitNote), std::string::npos);
+    const size_t positionQueries = requestsOf("103/403").size();
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
     tapAlert(0);
 
     std::shared_ptr<pf::AlertView> refusal;
@@ -153,6 +157,12 @@ TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStop
     EXPECT_NE(refusal->message().find(std::to_string(orders[0].entrustNo)), std::string::npos);
     settle(0.3);
     EXPECT_EQ(requestsOf("103/302").size(), 2u) << "nothing is sent after the refusal";
+    // The part placed changed the account: the positions show it, the trade frames hear it once,
+    // and the form stays for the rest.
+    EXPECT_TRUE(pumpUntil([&] { return requestsOf("103/403").size() > positionQueries; }))
+        << "the positions are asked again";
+    EXPECT_EQ(frames.count(), 1u);
+    EXPECT_EQ(page->codeField()->text(), kCode);
     EXPECT_EQ(page->remainVolume(), 0);
     EXPECT_TRUE(page->alertArray().empty());
     EXPECT_TRUE(page->entrustArray().empty());
@@ -819,7 +829,7 @@ TEST_F(StockEntrustPageTest, ARefusedOrderShowsTheCountersTextAndKeepsTheForm) {
     }));
     EXPECT_EQ(refusal->message().rfind("委托价格超出涨跌停限制", 0), 0u) << refusal->message();
     EXPECT_EQ(page->codeField()->text(), kCode) << "the form stays for a correction";
-    EXPECT_EQ(page->volumeField()->text(), "") << "the quantity is asked again";
+    EXPECT_EQ(page->volumeField()->text(), "100") << "the quantity with it";
     EXPECT_TRUE(ordersInTheBook().empty());
 }
 

@@ -82,7 +82,9 @@ protected:
                     takeSecurity(kWarrant, false);
                     typeInto(page->volumeField(), "100");
                 };
-                s.accepted = "委托请求已提交, 委托编号:";
+                s.accepted = ZkWarrantExercisePage::kExercise.texts.submittedNo;
+                s.busy = ZkWarrantExercisePage::kExercise.texts.busy;
+                s.sessionEnded = ZkWarrantExercisePage::kExercise.texts.sessionEnded;
                 s.title = "行权 580101 100股";
                 break;
             }
@@ -160,8 +162,16 @@ TEST_F(StockOrderEndsTest, AnOrderOutWhenThePageIsLeftIsToldOnceByANoticeNamingI
     }
 }
 
+// The ended session is told in the business's words: an order's, an exercise's. One form per
+// test, since the session stays ended.
 TEST_F(StockOrderEndsTest, AnOrderRefusedForTheEndedSessionIsToldOverTheLoginPage) {
     const Subject s = subjectOf(Form::LimitBuy);
+    ASSERT_NO_FATAL_FAILURE(runSessionEnded(s));
+}
+
+TEST_F(StockOrderEndsTest, AnExerciseRefusedForTheEndedSessionIsToldInTheExercisesWords) {
+    const Subject s = subjectOf(Form::Warrant);
+    ASSERT_TRUE(s.page);
     ASSERT_NO_FATAL_FAILURE(runSessionEnded(s));
 }
 
@@ -199,7 +209,8 @@ TEST_F(StockOrderEndsTest, ASplitSellLeftHalfwaySendsNoFurtherPartAndNamesWhatWa
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(notice->message(), std::string("卖出 600000 900股\n已委托: 席位号") + kOtherSeat +
                                      " 300股 委托编号" + first + "\n本笔: 席位号" + kThirdSeat +
-                                     " 300股\n未发出数量: 300股\n" + zkorder::kTextSubmittedNo +
+                                     " 300股\n未发出数量: 300股\n" +
+                                     ZkStockEntrustPage::kStockOrder.texts.submittedNo +
                                      std::to_string(orders[1].entrustNo));
     tapAlert(0);
     settle(0.5);

@@ -17,6 +17,8 @@
 #include "net/ZkNetworkController.h"
 #include "sim/fixture/ThirdBoard.h"
 #include "support/GridHeaders.h"
+#include "support/MessageRecorder.h"
+#include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
@@ -91,16 +93,20 @@ protected:
         const char* price;
         const char* volume;
         const char* listQuery;  // the list beside the form, asked again after an order
+        // Whether its order may change the account, so that the trade frames hear of its end:
+        // an intention only makes a wish to trade known.
+        bool changesAccount;
     };
     static std::vector<BoardPage> boardPages() {
         return {
-            {"fixed price", 53, "1-21-8-3", false, "430047", "5.60", "100", "103/6177 "},
-            {"intention", 51, "1-21-8-1", false, "830809", "8.50", "300", "103/6177 "},
-            {"confirmation", 55, "1-21-8-5", true, "430047", "5.60", "100", "103/6177 "},
+            {"fixed price", 53, "1-21-8-3", false, "430047", "5.60", "100", "103/6177 ", true},
+            {"intention", 51, "1-21-8-1", false, "830809", "8.50", "300", "103/6177 ", false},
+            {"confirmation", 55, "1-21-8-5", true, "430047", "5.60", "100", "103/6177 ", true},
         };
     }
     static BoardPage sellPage() {
-        return {"fixed-price sell", 54, "1-21-8-4", false, "430047", "5.60", "100", "103/403 "};
+        return {"fixed-price sell", 54,  "1-21-8-4", false, "430047", "5.60", "100",
+                "103/403 ",         true};
     }
     // Shares of the board's security the customer holds, all sellable today.
     void holdOnTheBoard(const std::string& code, int64_t amount) {
@@ -171,6 +177,8 @@ protected:
             SCOPED_TRACE(row.name);
             zkorderends::arm(*server, row.wire, 103, 332);
             const size_t orders = requestsOf("103/332").size();
+            // Message 4005: the trade frames' balance bars ask again.
+            auto frames = std::make_unique<zktest::NotifiedCount>(zkorder::kOrderPlacedMessage);
             ASSERT_NO_FATAL_FAILURE(confirmBoardOrder(board, *p));
             ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
             const size_t listQueries = linesOf(board.listQuery);
@@ -190,6 +198,11 @@ protected:
             EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
             EXPECT_FALSE(p->orderInFlight());
             EXPECT_EQ(requestsOf("103/332").size(), orders + 1) << "one order on the wire";
+            // An end the counter may hold the order at is heard once; a refusal not at all.
+            const bool mayHold =
+                row.wire == Wire::Answered || zkorderends::outcomeUnknown(row.wire);
+            EXPECT_EQ(frames->count(), board.changesAccount && mayHold ? 1u : 0u);
+            frames.reset();
             if (row.wire == Wire::Answered) {
                 EXPECT_EQ(message, "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
             } else if (zkorderends::outcomeUnknown(row.wire)) {
@@ -430,7 +443,7 @@ TEST_F(ThirdTradePageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         std::string told;
     };
     const Case cases[] = {
-        {false, zkorder::kTextSubmittedNo},
+        {false, ZkThirdTradeDJPage::kThirdTexts.submittedNo},
         {true, zkorderends::unknownMessage()},
     };
     for (const BoardPage& board : boardPages()) {
@@ -456,6 +469,54 @@ TEST_F(ThirdTradePageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
             EXPECT_FALSE(p->orderInFlight());
         }
     }
+}
+
+// An answer that says nothing of the order, without a body or with one that does not read,
+// leaves its outcome unknown: told so once, the list asked again and the trade frames told (the
+// counter may hold it), and the page free for the next order.
+TEST_F(ThirdTradePageTest, AnAnswerWithoutABodyThatReadsLeavesTheOrderUnknown) {
+    const BoardPage board = boardPages()[0];
+    auto place = server->registry().find(103, 332);
+    ASSERT_TRUE(place);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"no body",
+         [&] {
+             server->registry().on(103, 332, [](const sim::Request&) { return sim::Answer::ok(); });
+         }},
+        {"a body that does not read",
+         [&] {
+             server->registry().on(103, 332, *place);
+             server->faults().set(103, 332, sim::Fault::spoilBody().once());
+         }},
+    };
+    auto p = openBoardPage(board);
+    ASSERT_TRUE(p);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        ASSERT_NO_FATAL_FAILURE(fillBoardOrder(board, *p));
+        const size_t listQueries = linesOf(board.listQuery);
+        p->volumeField()->setText(board.volume);
+        p->confirmPressed();
+        ASSERT_TRUE(alertShown());
+        tapAlert(0);
+        auto end = alertShown();
+        EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(end))
+            << (end ? end->message() : std::string("nothing told"));
+        tapAlert(0);
+        EXPECT_TRUE(pumpUntil([&] { return linesOf(board.listQuery) > listQueries; }))
+            << "the list is asked again";
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+        EXPECT_EQ(frames.count(), 1u);
+        EXPECT_FALSE(p->orderInFlight());
+    }
+    server->registry().on(103, 332, *place);
 }
 
 TEST_F(ThirdTradePageTest, TheSellPagesQuantityAsksThePositionNotTheBuyAmount) {
