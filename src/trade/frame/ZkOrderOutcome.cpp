@@ -77,6 +77,21 @@ Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const Business& bus
     return outcome;
 }
 
+const AtEnd* atEndOf(const Business& business, End end) {
+    switch (end) {
+        case End::Accepted:
+            return &business.accepted;
+        case End::Refused:
+            return &business.refused;
+        case End::Unknown:
+            return &business.unknown;
+        case End::NotSent:
+        case End::SessionEnded:
+            return nullptr;
+    }
+    return nullptr;
+}
+
 std::string acceptedText(const Outcome& outcome, const Texts& texts) {
     return outcome.entrustNo.empty() ? std::string(texts.submitted)
                                      : texts.submittedNo + outcome.entrustNo;
@@ -209,26 +224,11 @@ private:
             how_.tellAccepted(outcome);
         else
             tell(outcome, {}, business_.texts);
-        if (const AtEnd* at = atEnd(outcome.end)) {
+        if (const AtEnd* at = atEndOf(business_, outcome.end)) {
             clear(at->clear);
             if (at->asksAgain && how_.askAgain) how_.askAgain();
         }
         if (how_.after) how_.after(outcome);
-    }
-    // What the page does at an end that reached the counter; none for one that did not.
-    const AtEnd* atEnd(End end) const {
-        switch (end) {
-            case End::Accepted:
-                return &business_.accepted;
-            case End::Refused:
-                return &business_.refused;
-            case End::Unknown:
-                return &business_.unknown;
-            case End::NotSent:
-            case End::SessionEnded:
-                return nullptr;
-        }
-        return nullptr;
     }
     void clear(Clear what) const {
         if (what == Clear::Form && how_.clearForm) return how_.clearForm();

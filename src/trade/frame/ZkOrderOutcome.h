@@ -138,6 +138,10 @@ struct Outcome {
 // without a row is accepted, without a number. The ended session's info is the business's text.
 Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const Business& business = kOrder);
 
+// What the page does at an end that reached the counter, by the business's table; none for an
+// end that did not (not sent, the session ended).
+const AtEnd* atEndOf(const Business& business, End end);
+
 // What an accepted end says: its number when the counter gave one.
 std::string acceptedText(const Outcome& outcome, const Texts& texts = kOrderTexts);
 

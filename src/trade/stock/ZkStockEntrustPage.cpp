@@ -1573,7 +1573,7 @@ bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
             break;
         case kSenderBuyable:
         case kSenderBuyableSilent:
-            responseForAvailableBuy(event);
+            responseForAvailableBuy(event, sender == kSenderBuyable);
             break;
         case kSenderSellable:
         case kSenderSellableSilent:
@@ -1609,7 +1609,8 @@ void ZkStockEntrustPage::responseForAccount(const std::shared_ptr<ZkNetEvent>& e
     _refillAccountPicker();
 }
 
-void ZkStockEntrustPage::responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkStockEntrustPage::responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event,
+                                                 bool report) {
     auto answer = ZkEntrustPricePacket::initWithEvent(*event);
     _availableVolume = wholeOf(valueOf(text(answer->getEnableAmount())));
     const int64_t whole = _availableVolume;
@@ -1619,7 +1620,8 @@ void ZkStockEntrustPage::responseForAvailableBuy(const std::shared_ptr<ZkNetEven
     stockPlate_ = text(answer->getStockPlate());
     delistDate_ = text(answer->getDelistDate());
     warningInfo_ = text(answer->getWarningInfo());
-    if (failedCode(text(answer->getErrorNo()))) {
+    // A silent ask (the price typed) says nothing of a refusal: the order's checks tell it.
+    if (report && failedCode(text(answer->getErrorNo()))) {
         const std::string info = answer->getErrorInfo();
         ZkConfigration::MessageBox(info.empty() ? kTextCannotBuy : info);
     }
@@ -1740,26 +1742,6 @@ void ZkStockEntrustPage::finishOrder() {
     plan_ = {};
 }
 
-namespace {
-
-// What the business's table has the page do at an end that reached the counter.
-const zkorder::AtEnd* atEndOf(const zkorder::Business& business, zkorder::End end) {
-    switch (end) {
-        case zkorder::End::Accepted:
-            return &business.accepted;
-        case zkorder::End::Refused:
-            return &business.refused;
-        case zkorder::End::Unknown:
-            return &business.unknown;
-        case zkorder::End::NotSent:
-        case zkorder::End::SessionEnded:
-            return nullptr;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void ZkStockEntrustPage::splitPartEnded(const zkorder::Outcome& outcome) {
     if (outcome.accepted()) {
         plan_.placed(outcome.entrustNo);
@@ -1780,7 +1762,7 @@ void ZkStockEntrustPage::splitPartEnded(const zkorder::Outcome& outcome) {
     const bool changed = plan_.placedAny() || outcome.end == zkorder::End::Accepted ||
                          outcome.end == zkorder::End::Unknown;
     if (changed && business.changesAccount) zkorder::notifyOrderPlaced();
-    const zkorder::AtEnd* at = atEndOf(business, outcome.end);
+    const zkorder::AtEnd* at = zkorder::atEndOf(business, outcome.end);
     zkorder::AtEnd atEnd = at ? *at : zkorder::AtEnd{};
     if (plan_.placedAny()) atEnd.asksAgain = true;
     if (atEnd.clear == zkorder::Clear::Form)

@@ -364,7 +364,7 @@ protected:
     void takeLookedUpSecurity(const ZkSearchCodeInfo& info);
 
     void responseForAccount(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event, bool report);
     void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSellFor403(const std::shared_ptr<ZkNetEvent>& event);
     void reponseForSearchStockCodeEx(const std::shared_ptr<ZkNetEvent>& event);

@@ -457,7 +457,7 @@ void ZkThirdTradeDJPage::responseForAvailableBuyOfBoard(const std::shared_ptr<Zk
     auto answer = ZkEntrustPricePacket::initWithEvent(*event);
     const std::string errorNo = text(answer->getErrorNo());
     if (errorNo.empty() || errorNo == "0") {
-        responseForAvailableBuy(event);
+        responseForAvailableBuy(event, false);  // no refusal in it
         return;
     }
     // A refusal carries no amount: the one known stays.
