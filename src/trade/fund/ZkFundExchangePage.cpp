@@ -145,9 +145,7 @@ bool ZkFundExchangePage::passes(std::initializer_list<Check> checks) {
 }
 
 bool ZkFundExchangePage::orderBusy() const {
-    if (!orderDesk_.pending()) return false;
-    ZkConfigration::MessageBox(orderBusiness().texts.busy);
-    return true;
+    return orderDesk_.busy();
 }
 
 bool ZkFundExchangePage::sendOrderOnDesk(const std::shared_ptr<ZkNetEvent>& event,

@@ -61,8 +61,7 @@ protected:
     // The business of the order the form places now: its words, its number column and what the
     // page does at each end.
     virtual const zkorder::Business& orderBusiness() const = 0;
-    // Whether an order is out; when one is, the user is told so in the words of the form's
-    // business.
+    // Whether an order is out; when one is, the user is told so in the words of its business.
     bool orderBusy() const;
     // Sends the confirmed order's event on the page's desk, in the form's business, with the
     // page's own sender id of an order: one order out at a time, its end told once in the

@@ -112,14 +112,6 @@ void showAlert(const std::string& title, const std::string& message,
 
 // --- Construction --------------------------------------------------------------------------------
 
-void ZkStockEntrustPage::showOrderOutcomeUnknown() {
-    zkorder::showOutcomeUnknown();
-}
-
-void ZkStockEntrustPage::tellOrderRefused(const std::string& info) {
-    ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused) : info);
-}
-
 ZkStockEntrustPage::ZkStockEntrustPage(const pf::Rect& frame, const zkorder::Business& business)
     : ZkViewPage(frame), desk_(business) {}
 

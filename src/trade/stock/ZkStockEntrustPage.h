@@ -246,11 +246,6 @@ public:
     virtual void _submit();
 
 protected:
-    // The alert of an order whose outcome is not known: no answer in time.
-    static void showOrderOutcomeUnknown();
-    // The counter refused the order: its text, or "委托失败" without one.
-    static void tellOrderRefused(const std::string& info);
-
     // The counter requests of the page. The stock counter's packets here; a page of another
     // counter makes its own packets of the same functions and columns.
     enum class CounterRequest { Buyable, Sellable, Seats, Order, DelistSign, RiskSign };
