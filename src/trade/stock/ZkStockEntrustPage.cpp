@@ -1349,6 +1349,9 @@ void ZkStockEntrustPage::sendAvailableBuyRequest(bool report) {
     // refusal would interrupt the typing.
     const std::string typed = orderPriceText();
     if (typed.empty() || typed.back() == '.' || valueOf(typed) < 0.001) return;
+    // No security taken (its look-up failed, say): the counter would not know the code's market
+    // and refuse it as unknown; the order's own checks tell what is missing.
+    if (amountExchangeType().empty()) return;
     auto packet = newCounterPacket(CounterRequest::Buyable);
     put(*packet, "entrust_prop", entrustPropText());
     put(*packet, "entrust_price", orderPriceText());

@@ -470,8 +470,11 @@ TEST_F(StockEntrustPageTest, AfterALookUpThatTimedOutThePriceIsTypedAndBuyGoesOn
     driver->tap(page->priceField());
     driver->typeText("10.50");
     EXPECT_EQ(page->priceField()->text(), "10.50");
-    toldSince();
-    page->volumeField()->setText("100");
+    // Leaving the price asks no amount for a security not taken: the counter would refuse the
+    // code as unknown, a second word after the look-up's.
+    driver->tap(page->volumeField());
+    EXPECT_EQ(toldSince(), std::vector<std::string>{});
+    driver->typeText("100");
     driver->tap(page->confirmButton());
     const auto checked = toldSince();
     EXPECT_NE(std::find(checked.begin(), checked.end(), ZkStockEntrustPage::kTextNoSuchCode),
