@@ -274,7 +274,7 @@ protected:
     // Sends the confirmed order on the desk, which ends it by the credit order's table.
     void sendOrder(const std::shared_ptr<ZkNetEvent>& event, const Confirmed& order);
     // The accepted order's alert, with its number when the counter gave one.
-    void tellOrderAccepted(const zkorder::Outcome& outcome);
+    void tellOrderAccepted(const zkorder::Outcome& outcome) override;
 
     // The account line of the confirmation: the account field's text as the user reads it, or the
     // order's own account number when the field names another.
