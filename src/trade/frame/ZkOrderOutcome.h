@@ -93,10 +93,7 @@ inline constexpr Business kOrder{};
 inline constexpr Business kCancel{
     kCancelTexts,           "entrust_no",           true,
     {Clear::Nothing, true}, {Clear::Nothing, true}, {Clear::Nothing, true}};
-// The businesses the counter numbers by "serial_no": fund orders, transfers, repayments; a
-// setting (a fund's conversion or dividend mode) changes no account.
-inline constexpr Business kSerialOrder{kOrderTexts, "serial_no"};
-inline constexpr Business kSerialSetting{kOrderTexts, "serial_no", false};
+// A cancel the counter numbers by "serial_no" (a fund order's).
 inline constexpr Business kSerialCancel{kCancelTexts,     "serial_no",     true,
                                         kCancel.accepted, kCancel.refused, kCancel.unknown};
 inline constexpr Business kRevoke{

@@ -198,6 +198,8 @@ void ZkTradeNetReqSupport::sendCancelEntrustRequest(const Params& params) {
     cancel.sender = kSenderCancelEntrust;
     cancel.title = titled("撤单", params);
     cancel.business = zkorder::kCancel;
+    // Its success alert asks the table again once read, as every operation's does.
+    cancel.business.accepted.asksAgain = false;
     sendOperation(*packet, std::move(cancel));
 }
 

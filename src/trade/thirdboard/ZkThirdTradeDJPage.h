@@ -32,7 +32,6 @@ public:
     static constexpr const char* kTextBadVolumeValue = "委托数量不合法，请确认并重新输入！";
     static constexpr const char* kTextNoPosition = "无此股票持仓，或\n系统暂不支持交易";
     static constexpr const char* kTextSubmitted = "委托请求已提交";
-    static constexpr const char* kTextBusy = zkorder::kTextBusy;
 
     // The board's orders as the desk ends them: an order's table, in the board's words. An
     // intention order only makes a wish to trade known: it changes no account.
