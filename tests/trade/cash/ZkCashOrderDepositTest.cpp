@@ -206,9 +206,14 @@ TEST_F(ZkCashOrderDepositTest, ACancelAsksTheListAgainAtEveryEndThatReachedTheCo
 // A press of a row's cancel while another business of the page is out says so, and sends nothing.
 TEST_F(ZkCashOrderDepositTest, ACancelPressedWhileABookingIsOutSaysSoAndSendsNothing) {
     recordAndPass(103, 512);
+    recordAndPass(103, 28413);
     auto page = readyPage();
+    const size_t days = requestsOf(103, 28413).size();
     book(*page, "100");
     refreshed(*page, 1);
+    // The second booking takes a day still free: the days as they are after the first.
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 28413).size() > days; }));
+    settle(0.5);
     server->faults().set(103, 511, sim::Fault::hold().once());
     submit(*page, page->applyButton(), "200");
     settle(0.2);
